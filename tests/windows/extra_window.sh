@@ -33,7 +33,7 @@ run_extra_window_test()
     done
 
     local code=0
-    wine_wait_exit "$pid" 30 || code=$?
+    wine_wait_exit "$pid" "${WINE_RUN_TIMEOUT:-30}" || code=$?
     code=$(wine_exit_code "$code" "$work/log" extra_window_test)
     grep -E "^extra_window_test: (ok|FAIL)" "$work/log" | sed "s/^extra_window_test: /  $label: /"
     wine_check "[[ $code == 0 ]]" "$label: extra_window_test ended by itself with no failure (exit code $code)"

@@ -54,7 +54,7 @@ run_window_test()
     done
 
     local code=0
-    wine_wait_exit "$pid" 20 || code=$?
+    wine_wait_exit "$pid" "${WINE_RUN_TIMEOUT:-20}" || code=$?
     code=$(wine_exit_code "$code" "$work/log" window_test)
     wine_check "[[ $code == 0 ]]" "$label: window_test ended by itself with code 0 (got $code)"
     # The second thread's last act placed the window while the main thread waited for it.

@@ -5,7 +5,9 @@
 # (wine_exit_code), a real crash after the exit line included.
 #
 # Environment: BUILD_DIR (the linux build) and SOURCE_DIR are set by CTest; WIN64_DIR and WIN32_DIR
-# point at the Windows builds (default $SOURCE_DIR/build/win64 and .../win32).
+# point at the Windows builds (default $SOURCE_DIR/build/win64 and .../win32). WINE_RUN_TIMEOUT,
+# when set, is the seconds every program run to its end is given, in place of each run's own limit
+# (120 for a program run in the foreground, 20 or 30 for one whose window the test watches first).
 #
 # After sourcing: tests/e2e/xvfb.bash's work folder ($WINE_WORK), failure report and window
 # helpers; WINEPREFIX (one prefix under $BUILD_DIR, made by the first script that needs it and
@@ -31,6 +33,11 @@
 #   wine_finish             print the summary and exit with the status
 
 set -u
+
+# Sourced once: a script sourced by another (the test of the wrappers sources the scripts for their
+# run functions) brings it along again, and a second lock on the prefix would wait for the first.
+[[ -n ${wine_env_sourced:-} ]] && return 0
+wine_env_sourced=1
 
 : "${BUILD_DIR:?BUILD_DIR must name the linux build folder}"
 : "${SOURCE_DIR:?SOURCE_DIR must name the source folder}"
