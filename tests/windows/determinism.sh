@@ -10,17 +10,14 @@ source "$(dirname "$0")/wine-env.sh"
 # Runs the Windows runner of build $1 (label $2) on $3 with the rest as its arguments; notes a failure.
 wine_run()
 {
-    local build=$1 label=$2 what=$3
+    local build=$1 label=$2 what=$3 code
     shift 3
-    timeout "${WINE_RUN_TIMEOUT:-120}" wine "$build/tools/runner.exe" "$@" >"$WINE_WORK/$label.log" 2>&1
-    # Judged as every Windows test program is (wine_exit_code): by the runner's exit line where
-    # Wine's teardown ends it after that line, and as a failure where Wine reports an unhandled
-    # exception, whatever the status.
-    local code
-    code=$(wine_exit_code $? "$WINE_WORK/$label.log" runner)
+    # Judged as every Windows test program is (wine_exit_code): a clean end is a status of 0 and the
+    # runner's own exit line of 0.
+    code=$(wine_run_to_end "$WINE_WORK/$label.log" runner "$build/tools/runner.exe" "$@")
     wine_check "[[ $code == 0 ]]" "the $label runner ran $what under Wine (exit code $code)"
     [[ $code == 0 ]] || cat "$WINE_WORK/$label.log"
-    return $code
+    return "$code"
 }
 
 # Sourced (by the test of the wrappers): the function above only.

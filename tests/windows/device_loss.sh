@@ -10,8 +10,7 @@ run_device_loss_test()
     echo "== $build"
     wine_require_build "$build" device_loss_test.exe || return
     output=$WINE_WORK/device_loss.log
-    timeout "${WINE_RUN_TIMEOUT:-120}" wine "$build/device_loss_test.exe" >"$output" 2>&1
-    code=$(wine_exit_code $? "$output" device_loss_test)
+    code=$(wine_run_to_end "$output" device_loss_test "$build/device_loss_test.exe")
     tr -d '\r' <"$output"
     wine_check "[[ $code == 0 ]] && grep -q '^PASS: 0 failures' '$output'" \
         "device_loss_test in $(basename "$build") passes every case (exit code $code)"

@@ -10,12 +10,11 @@ run_pad_check()
     local dir=$1
     wine_require_build "$dir" pad_check.exe || return
     log=$WINE_WORK/pad_check-$(basename "$dir").log
-    timeout "${WINE_RUN_TIMEOUT:-120}" wine "$dir/pad_check.exe" >"$log" 2>&1
-    status=$(wine_exit_code $? "$log" pad_check)
+    status=$(wine_run_to_end "$log" pad_check "$dir/pad_check.exe")
     output=$(tr -d '\r' <"$log")
     echo "$output" | sed 's/^/    /'
     wine_check '[[ $status -eq 0 ]] && grep -Eq "^[0-9]+ passed, 0 failed$" <<<"$output"' \
-        "pad_check in $(basename "$dir")"
+        "pad_check in $(basename "$dir") (exit code $status)"
 }
 
 # Sourced (by the test of the wrappers): the function above only.
