@@ -16,10 +16,9 @@ run_audio_check()
     local work=$WINE_WORK/$label
     mkdir -p "$work"
     report_log "$label audio_check output" "$work/log"
-    (cd "$work" && WINEDLLOVERRIDES="$WINEDLLOVERRIDES${overrides:+;$overrides}" \
-        timeout 120 wine "$build/audio_check.exe" out.txt) >"$work/log" 2>&1
-    local code=$?
-    code=$(wine_exit_code "$code" "$work/log" audio_check)
+    local code
+    code=$(cd "$work" && WINEDLLOVERRIDES="$WINEDLLOVERRIDES${overrides:+;$overrides}" \
+        wine_run_to_end "$work/log" audio_check "$build/audio_check.exe" out.txt)
     wine_check "[[ $code == 0 ]]" "$label: audio_check ended by itself with code 0 (got $code)"
     [[ -f $work/out.txt ]] || touch "$work/out.txt"
     sed 's/^/    /' "$work/out.txt"
@@ -37,6 +36,9 @@ run_audio_check()
             "$label: one box, \"DirectSoundCreate Error\" with the caption \"DirectSound Error\""
     fi
 }
+
+# Sourced (by the test of the wrappers): the functions above only.
+[[ ${BASH_SOURCE[0]} == "$0" ]] || return 0
 
 wine_start_x || wine_finish
 run_audio_check win64 "$WIN64_DIR"

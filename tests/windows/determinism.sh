@@ -7,6 +7,22 @@
 # where the player's per-tick trace must match byte for byte as well.
 source "$(dirname "$0")/wine-env.sh"
 
+# Runs the Windows runner of build $1 (label $2) on $3 with the rest as its arguments; notes a failure.
+wine_run()
+{
+    local build=$1 label=$2 what=$3 code
+    shift 3
+    # Judged as every Windows test program is (wine_exit_code): a clean end is a status of 0 and the
+    # runner's own exit line of 0.
+    code=$(wine_run_to_end "$WINE_WORK/$label.log" runner "$build/tools/runner.exe" "$@")
+    wine_check "[[ $code == 0 ]]" "the $label runner ran $what under Wine (exit code $code)"
+    [[ $code == 0 ]] || cat "$WINE_WORK/$label.log"
+    return "$code"
+}
+
+# Sourced (by the test of the wrappers): the function above only.
+[[ ${BASH_SOURCE[0]} == "$0" ]] || return 0
+
 ticks=240
 data=$WINE_WORK/data
 keys=$WINE_WORK/keys.txt
@@ -156,22 +172,6 @@ for stage in "${stages[@]}"; do
     wine_check "((span >= 100 && frames >= stage_ticks / 4 && throws > 0))" \
         "\"$name\": the player moved 100 px or more, a quarter of the frames or more differ, the whip was thrown"
 done
-
-# Runs the Windows runner of build $1 (label $2) on $3 with the rest as its arguments; notes a failure.
-wine_run()
-{
-    local build=$1 label=$2 what=$3
-    shift 3
-    timeout 120 wine "$build/tools/runner.exe" "$@" >"$WINE_WORK/$label.log" 2>&1
-    # Judged as every Windows test program is (wine_exit_code): by the runner's exit line where
-    # Wine's teardown ends it after that line, and as a failure where Wine reports an unhandled
-    # exception, whatever the status.
-    local code
-    code=$(wine_exit_code $? "$WINE_WORK/$label.log" runner)
-    wine_check "[[ $code == 0 ]]" "the $label runner ran $what under Wine (exit code $code)"
-    [[ $code == 0 ]] || cat "$WINE_WORK/$label.log"
-    return $code
-}
 
 # The trace with its contact columns' object addresses (any slot past 255, the tile layers and
 # camera bounds) written as "object": an address differs from build to build, and from run to run.

@@ -32,11 +32,8 @@ run_extra_window_test()
             "$label: the screen shows the callback's pattern at ${names[step]} (${width}x${height} at $left,$top)"
     done
 
-    local code=0
-    wine_wait_exit "$pid" 30 || code=$?
-    code=$(wine_exit_code "$code" "$work/log" extra_window_test)
+    wine_check_end "$pid" 30 "$work/log" extra_window_test "$label: extra_window_test ended by itself with no failure"
     grep -E "^extra_window_test: (ok|FAIL)" "$work/log" | sed "s/^extra_window_test: /  $label: /"
-    wine_check "[[ $code == 0 ]]" "$label: extra_window_test ended by itself with no failure (exit code $code)"
 }
 
 wine_start_x || wine_finish

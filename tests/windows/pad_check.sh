@@ -4,14 +4,23 @@
 # the enumeration callbacks.
 source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 
-for dir in "$WIN64_DIR" "$WIN32_DIR"; do
-    wine_require_build "$dir" pad_check.exe || continue
+# run_pad_check BUILD
+run_pad_check()
+{
+    local dir=$1
+    wine_require_build "$dir" pad_check.exe || return
     log=$WINE_WORK/pad_check-$(basename "$dir").log
-    timeout 120 wine "$dir/pad_check.exe" >"$log" 2>&1
-    status=$(wine_exit_code $? "$log" pad_check)
+    status=$(wine_run_to_end "$log" pad_check "$dir/pad_check.exe")
     output=$(tr -d '\r' <"$log")
     echo "$output" | sed 's/^/    /'
     wine_check '[[ $status -eq 0 ]] && grep -Eq "^[0-9]+ passed, 0 failed$" <<<"$output"' \
-        "pad_check in $(basename "$dir")"
+        "pad_check in $(basename "$dir") (exit code $status)"
+}
+
+# Sourced (by the test of the wrappers): the function above only.
+[[ ${BASH_SOURCE[0]} == "$0" ]] || return 0
+
+for dir in "$WIN64_DIR" "$WIN32_DIR"; do
+    run_pad_check "$dir"
 done
 wine_finish

@@ -53,10 +53,7 @@ run_window_test()
             "$label: the picture at $shown, found by its marker colour, has the pattern's colours"
     done
 
-    local code=0
-    wine_wait_exit "$pid" 20 || code=$?
-    code=$(wine_exit_code "$code" "$work/log" window_test)
-    wine_check "[[ $code == 0 ]]" "$label: window_test ended by itself with code 0 (got $code)"
+    wine_check_end "$pid" 20 "$work/log" window_test "$label: window_test ended by itself with code 0"
     # The second thread's last act placed the window while the main thread waited for it.
     local ended=
     [[ -f $work/ended ]] && ended=$(cut -d' ' -f3,4 "$work/ended")

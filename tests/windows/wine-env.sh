@@ -5,7 +5,9 @@
 # (wine_exit_code), a real crash after the exit line included.
 #
 # Environment: BUILD_DIR (the linux build) and SOURCE_DIR are set by CTest; WIN64_DIR and WIN32_DIR
-# point at the Windows builds (default $SOURCE_DIR/build/win64 and .../win32).
+# point at the Windows builds (default $SOURCE_DIR/build/win64 and .../win32). WINE_RUN_TIMEOUT,
+# when set, is the seconds every program run to its end is given, in place of each run's own limit
+# (120 for a program run in the foreground, 20 or 30 for one whose window the test watches first).
 #
 # After sourcing: tests/e2e/xvfb.bash's work folder ($WINE_WORK), failure report and window
 # helpers; WINEPREFIX (one prefix under $BUILD_DIR, made by the first script that needs it and
@@ -22,6 +24,9 @@
 #   wine_wait_exit PID SECONDS      wait for a program started here to end by itself; returns its
 #                                   exit status, or 124 when it still runs
 #   wine_exit_code STATUS LOG PROGRAM   the code a test program returned (see below)
+#   wine_run_to_end LOG PROGRAM EXE [ARGS...]   run EXE to its end and print that code
+#   wine_check_end PID SECONDS LOG PROGRAM TEXT wait for a program started here to end by
+#                                   itself and check that code is 0
 #   wine_fault_reported LOG true when LOG holds Wine's account of an unhandled exception
 #   wine_check_no_fault LOG TEXT        check that LOG (of a program the test ended itself, as
 #                                       the game) holds no such account
@@ -31,6 +36,11 @@
 #   wine_finish             print the summary and exit with the status
 
 set -u
+
+# Sourced once: a script sourced by another (the test of the wrappers sources the scripts for their
+# run functions) brings it along again, and a second lock on the prefix would wait for the first.
+[[ -n ${wine_env_sourced:-} ]] && return 0
+wine_env_sourced=1
 
 : "${BUILD_DIR:?BUILD_DIR must name the linux build folder}"
 : "${SOURCE_DIR:?SOURCE_DIR must name the source folder}"
@@ -138,6 +148,9 @@ wine_fault_reported()
 # whatever the status: a non-zero status stays, and a status of 0 is judged 1. Under load Wine has
 # been seen to end a 32-bit program that faulted in an exit handler with status 0, and with 137
 # while the fault was still being reported; neither is a clean end.
+# A status of 0 is a clean end only when the exit line says 0 as well: with a line of N it is judged
+# N, and with no line 1 (the program never came to its end: it left by an exit of its own, or
+# something else ended its process with 0).
 # With no such account, two ends after the exit line are Wine's, not the program's, and leave the
 # code it returned:
 #   137 (SIGKILL) the Wine server kills a process still exiting a moment after its last thread
@@ -148,7 +161,7 @@ wine_fault_reported()
 # Any other status stays, and so does 137 or 139 with no exit line before it.
 wine_exit_code()
 {
-    local status=$1 log=$2 program=$3 line
+    local status=$1 log=$2 program=$3 line code
     if wine_fault_reported "$log"; then
         if ((status == 0)); then
             echo "note - Wine ended $program with status 0, but its log holds an unhandled exception: judged 1" >&2
@@ -158,15 +171,47 @@ wine_exit_code()
         fi
         return
     fi
-    if ((status == 137 || status == 139)); then
-        line=$(tr -d '\r' 2>/dev/null <"$log" | grep -E "^$program: exit code -?[0-9]+$" | tail -n 1)
-        if [[ -n $line ]]; then
-            echo "note - $program returned ${line##* }, then Wine's teardown of its process ended it by signal $((status - 128))" >&2
-            echo "${line##* }"
-            return
+    line=$(tr -d '\r' 2>/dev/null <"$log" | grep -E "^$program: exit code -?[0-9]+$" | tail -n 1)
+    code=${line##* }
+    if ((status == 0)); then
+        if [[ -z $line ]]; then
+            echo "note - Wine ended $program with status 0, but it wrote no exit line: judged 1" >&2
+            echo 1
+        else
+            [[ $code == 0 ]] || echo "note - Wine ended $program with status 0, but its exit line says $code" >&2
+            echo "$code"
         fi
+        return
+    fi
+    if ((status == 137 || status == 139)) && [[ -n $line ]]; then
+        echo "note - $program returned $code, then Wine's teardown of its process ended it by signal $((status - 128))" >&2
+        echo "$code"
+        return
     fi
     echo "$status"
+}
+
+# wine_run_to_end LOG PROGRAM EXE [ARGS...]: runs EXE under Wine with its output in LOG, for at most
+# WINE_RUN_TIMEOUT seconds (120 unless set; one still running then is ended, status 124), and
+# prints the code its end is judged by (wine_exit_code, PROGRAM naming its exit line).
+wine_run_to_end()
+{
+    local log=$1 program=$2 status
+    shift 2
+    timeout "${WINE_RUN_TIMEOUT:-120}" wine "$@" >"$log" 2>&1
+    status=$?
+    wine_exit_code "$status" "$log" "$program"
+}
+
+# wine_check_end PID SECONDS LOG PROGRAM TEXT: waits for PROGRAM, started here in the background
+# with its output in LOG, to end by itself within SECONDS (or WINE_RUN_TIMEOUT when set; one still
+# running counts as status 124), and checks that its end is judged 0: "TEXT (exit code N)".
+wine_check_end()
+{
+    local pid=$1 seconds=${WINE_RUN_TIMEOUT:-$2} log=$3 program=$4 text=$5 status=0 code
+    wine_wait_exit "$pid" "$seconds" || status=$?
+    code=$(wine_exit_code "$status" "$log" "$program")
+    wine_check "[[ $code == 0 ]]" "$text (exit code $code)"
 }
 
 wine_check_no_fault()
@@ -259,8 +304,10 @@ if [[ ${BASH_SOURCE[0]} == "$0" ]]; then
     # A program's end as the scripts judge it, a case a line: status, log, judged code, what.
     # Without Wine's account of an unhandled exception, its two ends after the exit line leave the
     # code the program returned; a signal with no exit line before it, or any other status, stays.
+    # A status of 0 is a clean end only with an exit line of 0.
     # With the account (either of Wine's two forms of it), the end is a failure whatever the status.
     printf 'probe: exit code 3\r\n' >"$WINE_WORK/ended.log"
+    printf 'probe: exit code 0\r\n' >"$WINE_WORK/clean.log"
     printf 'probe: ok\n' >"$WINE_WORK/cut.log"
     printf 'probe: exit code 0\r\nUnhandled exception: page fault on write access to 0x00000000 in 32-bit code (0x004015b0).\r\n' \
         >"$WINE_WORK/fault.log"
@@ -274,7 +321,9 @@ if [[ ${BASH_SOURCE[0]} == "$0" ]]; then
 137|cut.log|137|status 137 before any exit line: the status stays
 139|cut.log|139|status 139 before any exit line: the status stays
 5|ended.log|5|an exception's code after the exit line: the status stays
-0|ended.log|0|status 0 after the exit line: the program returned 0
+0|clean.log|0|status 0 after an exit line of 0: a clean end
+0|ended.log|3|status 0 after an exit line of 3: the program returned 3
+0|cut.log|1|status 0 with no exit line: the program never came to its end
 137|fault.log|137|status 137 after the exit line and an unhandled exception: the status stays
 139|fault.log|139|status 139 after the exit line and an unhandled exception: the status stays
 0|fault.log|1|status 0 after the exit line and an unhandled exception: a failure
@@ -287,9 +336,7 @@ ENDS
         label=$(basename "$build")
         log=$WINE_WORK/crash-$label.log
         report_log "$label exit_probe crash-at-exit output" "$log"
-        status=0
-        timeout 60 wine "$build/exit_probe.exe" crash-at-exit >"$log" 2>&1 || status=$?
-        code=$(wine_exit_code $status "$log" exit_probe 2>/dev/null)
+        code=$(WINE_RUN_TIMEOUT=${WINE_RUN_TIMEOUT:-60} wine_run_to_end "$log" exit_probe "$build/exit_probe.exe" crash-at-exit 2>/dev/null)
         wine_check "[[ $code != 0 ]] && grep -q '^exit_probe: exit code 0' '$log'" \
             "$label: a fault of the program's own after its exit line is its failure (judged $code: an access violation's 5, the signal that ended it while Wine reported the fault, or 1 where Wine ended it with status 0 after reporting it)"
         wine_check "grep -q 'Unhandled page fault' '$log'" "$label: the log has Wine's account of the fault"
