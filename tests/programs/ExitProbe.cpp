@@ -1,6 +1,6 @@
 // exit_probe MODE: the least a Windows program does before it ends, one step more each mode, so a
 // crash at exit can be laid at the door of the step that brings it (run under Wine by
-// tests/windows/exit_probe.sh):
+// the Windows tests' set-up check, tests/windows/wine-env.sh, in crash-at-exit mode):
 //   none          returns at once
 //   window        a window shown and pumped for a moment, then destroyed
 //   device        the window with a Direct3D 9 device that clears and presents a few frames,
