@@ -34,6 +34,7 @@ struct PlayerRecord {
     u32 editorType;
     f32 maxRun, accel, friction, jumpSpeed, gravity;
     f32 spin;
+    u8 roll; // a fallen body rolling over onto its back: 256ths of a turn about its spine, 0 while none
     // The whip's side of the record.
     WhipRecord* whip; // the player's whip, or null when none could be spawned
     i32 whipExtension; // 8.8 length of a throw in progress; 0 = none

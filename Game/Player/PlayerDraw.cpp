@@ -1,8 +1,11 @@
 // The player's drawing: the body animation the states chose, with the attack overlay or the
 // upper-body, whip-hand and whip-arm layers on top, the blink while invulnerable, the glow of a
 // health gain and the debug view.
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
+#include "Engine/Collision/AngleTables.h"
 #include "Engine/Collision/Angles.h"
 #include "Engine/Common/BitmapFont.h"
 #include "Engine/Common/Camera.h"
@@ -239,6 +242,15 @@ void DrawDebugView(const ObjectHeader* header)
     DrawFontNumberPadded(TruncateToI32(header->angle), &devFontNumbers, header->x, header->y - 32.0f, alignCentre, 3);
 }
 
+// A fallen body rolling over onto its back: its depth, across the figure, seen narrower as it turns
+// about its spine, edge on half way.
+i32 RolledWidth(const PlayerRecord* player)
+{
+    if (!player->roll)
+        return 512;
+    return std::max(2 * std::abs((i32)cosTable[player->roll]), 32);
+}
+
 } // namespace
 
 void PlayerDraw(void* instance)
@@ -266,7 +278,8 @@ void PlayerDraw(void* instance)
         if (set->paletteCount)
             SetCurrentPalette(set->palettes[0]);
         drawFlags = drawFlagRotateScale;
-        spriteScaleX = spriteScaleY = 512;
+        spriteScaleX = RolledWidth(player);
+        spriteScaleY = 512;
         spriteAngle = TruncateToI32(header->tiltAngle);
         blendMode = inGlowPass ? 1 : 0;
         blendLevel = inGlowPass ? header->flash : 255;

@@ -52,6 +52,8 @@ constexpr u8 fadeTick = 120; // the last ticks, which always run
 constexpr f32 defeatMusicStep = 0.0075f;
 constexpr f32 lyingTurn = 64.0f;  // a quarter turn back from upright: on its back
 constexpr f32 layDownStep = 6.0f; // 256ths of a turn a tick
+constexpr u32 rollStep = 12;      // about the spine, 256ths of a turn a tick: over in 11 ticks
+constexpr u32 rollHalf = 64, rollDone = 128;
 
 // A loose bone flung from the player. The random numbers are drawn whether or not the bone could
 // be spawned, so a stage without bones plays out the same.
@@ -81,15 +83,34 @@ f32 ShortTurn(f32 a, f32 b)
 // it leans to, and faces the way that puts its back on the ground: the tumble's picture lies on its
 // back a quarter turn back from upright. The spin alone leaves a body at rest at whatever angle its
 // slides and bounces added up to, upright or on its head as often as lying, which no one picture
-// can show as a fallen body.
+// can show as a fallen body. A body that leans to its front (face down, or falling forward) rolls
+// over onto its back about its spine (RollOver) rather than turning its facing in one tick.
 void LayBodyDown(PlayerRecord* player)
 {
     ObjectHeader* header = player->header;
     const f32 upright = (f32)PlayerSurfaceByte(header);
-    const f32 lean = ShortTurn(upright, header->tiltAngle);
-    player->facing = lean > 0.0f || (lean == 0.0f && player->facing) ? 1 : 0;
-    const f32 lying = upright + (player->facing ? lyingTurn : -lyingTurn);
+    // The side it comes to lie on: the one a roll under way ends on, or the one it leans to.
+    u8 side = player->roll && player->roll < rollHalf ? (u8)!player->facing : player->facing;
+    if (!player->roll) {
+        const f32 lean = ShortTurn(upright, header->tiltAngle);
+        side = lean > 0.0f || (lean == 0.0f && player->facing) ? 1 : 0;
+        if (side != player->facing)
+            player->roll = (u8)rollStep;
+    }
+    const f32 lying = upright + (side ? lyingTurn : -lyingTurn);
     header->tiltAngle += std::clamp(ShortTurn(header->tiltAngle, lying), -layDownStep, layDownStep);
+}
+
+// The roll goes on to its end once begun, in the air too; the facing turns half way, where the
+// drawing shows the body edge on.
+void RollOver(PlayerRecord* player)
+{
+    if (!player->roll)
+        return;
+    const u32 rolled = player->roll + rollStep;
+    if (player->roll < rollHalf && rolled >= rollHalf)
+        player->facing ^= 1;
+    player->roll = rolled >= rollDone ? 0 : (u8)rolled;
 }
 
 } // namespace
@@ -262,6 +283,7 @@ void PlayerStateDefeatedFall(PlayerRecord* player)
     }
 
     header->tiltAngle += player->spin;
+    RollOver(player);
     if (header->groundContact)
         LayBodyDown(player);
     ShowPlayerBody(player, tumbleRight, tumbleLeft);

@@ -505,8 +505,10 @@ void PlayerStateAir(PlayerRecord* player)
 
     if (player->invulnerable)
         --player->invulnerable;
-    header->tiltAngle = header->angle;
+    // The tilt follows the surface on the ground only: a head bumped on a ceiling in flight meets
+    // a surface turned over (128), and the body is not drawn upside down for it.
     if (header->groundContact) {
+        header->tiltAngle = header->angle;
         ShowPlayerBody(player, slideRight, slideLeft);
         player->anim.speed = (u16)(i32)(std::fabs(header->groundSpeed) * 68.0f + 1.0f);
     } else {

@@ -343,6 +343,28 @@ TEST_F(PlayerHitTest, TheFallComesToRestAndEndsWhateverIsHeld)
     }
 }
 
+// The middle of the shirt's colour in the drawn frame, from the player's drawn position; false when
+// none is drawn.
+bool DrawnTorso(PlayerRecord* player, f64* x, f64* y)
+{
+    const ObjectHeader& h = *player->header;
+    scrollX = (i32)h.x - screenWidth / 2;
+    scrollY = (i32)h.y - screenHeight / 2;
+    memset(frameBuffer, 0, frameBytes);
+    PlayerDraw(player);
+    f64 sx = 0.0, sy = 0.0;
+    u32 count = 0;
+    for (i32 row = 0; row < screenHeight; ++row)
+        for (i32 column = 0; column < screenWidth; ++column)
+            if ((frameBuffer[rowOffsets[row] + column] & 0xFFFFFF) == 0x3864E0)
+                sx += column, sy += row, ++count;
+    if (!count)
+        return false;
+    *x = sx / count - ((i32)h.x - scrollX);
+    *y = sy / count - ((i32)h.y - scrollY);
+    return true;
+}
+
 TEST_F(PlayerHitTest, TheFallenBodyLiesOnItsBackOnTheGround)
 {
     // Knocked either way, with the spin of the flight starting from upright, leaning, lying and on
@@ -351,6 +373,7 @@ TEST_F(PlayerHitTest, TheFallenBodyLiesOnItsBackOnTheGround)
     const f32 tilts[] = {0.0f, 40.0f, 100.0f, 150.0f, 220.0f};
     const SpriteImage& standing = playerAnimSet.animations[4].frames[0].image;
     const i32 feetRow = standing.offsetY + standing.height - 1;
+    u32 rolls = 0;
     for (const f32 side : sides)
         for (const f32 tilt : tilts) {
             SCOPED_TRACE(testing::Message() << "attacker at " << side << ", tilt " << tilt);
@@ -360,9 +383,23 @@ TEST_F(PlayerHitTest, TheFallenBodyLiesOnItsBackOnTheGround)
             Defeat();
             H().tiltAngle = tilt;
             int still = 0;
+            f64 lastX = 0.0, lastY = 0.0;
             for (int t = 0; t < 600 && still < 20; ++t) {
+                const u8 facing = player->facing;
                 Tick();
                 still = H().groundContact && H().groundSpeed == 0.0f ? still + 1 : 0;
+                rolls += player->facing != facing;
+                // Touching the ground and lying on it, the picture turns over ticks: the torso
+                // never leaps across the body, as a body that met the ground leaning to its front
+                // did when it turned onto its back in one tick (22 px; the turn and the roll move
+                // it 6 at most).
+                f64 x = 0.0, y = 0.0;
+                ASSERT_TRUE(DrawnTorso(player, &x, &y)) << "tick " << t;
+                if (t > 0 && H().groundContact) {
+                    EXPECT_LE(std::hypot(x - lastX, y - lastY), 8.0)
+                        << "tick " << t << ": the torso from " << lastX << "," << lastY << " to " << x << "," << y;
+                }
+                lastX = x, lastY = y;
             }
             ASSERT_EQ(still, 20) << "the body came to rest";
             EXPECT_EQ(pendingStage, nullptr);
@@ -396,6 +433,7 @@ TEST_F(PlayerHitTest, TheFallenBodyLiesOnItsBackOnTheGround)
             H().x = 300.0f;
             ResetObjectInstances(&Fade);
         }
+    EXPECT_GT(rolls, 0u) << "no body turned over onto its back";
 }
 
 TEST_F(PlayerHitTest, StartSkipsTheWaitButNotTheLast120Ticks)

@@ -608,6 +608,46 @@ INSTANTIATE_TEST_SUITE_P(Speeds, PlayerBounceTest,
                          ::testing::Values(BounceCase{2.0f, -1.0f}, BounceCase{-0.25f, 1.0f},
                                            BounceCase{0.0f, 0.0f}));
 
+// The air state draws the body along the surface only on the ground: bounced up into a low ceiling
+// it meets a surface turned over (angle 128) for a tick, and is not drawn upside down; sliding down a
+// ramp in that state it leans with the ramp.
+TEST_F(PlayerTest, TheAirStateTiltsTheBodyWithTheSurfaceOnlyOnTheGround)
+{
+    CollisionWorld world(64, 16);
+    world.Box(0, 192, 512, world.Height());
+    world.Box(0, 0, 512, 150); // a ceiling 42 px over the floor
+    world.Ramp(512, 120, 1024, 248, world.Height());
+    LoadWorld(world);
+    SpawnStanding(200.0f, 192.0f);
+
+    H().vx = 2.0f;
+    PlayerBounceOff(player);
+    bool bumped = false;
+    for (int i = 0; i < 60 && player->state == PlayerStateAir; ++i) {
+        Tick(0);
+        if (H().groundContact)
+            break; // landed, and back in the normal state
+        bumped = bumped || ((u8)(i32)H().angle == 128 && H().contacts[2]);
+        const i32 tilt = (i8)(u8)(i32)H().tiltAngle;
+        EXPECT_LE(std::abs(tilt), 6) << "tick " << i << ": drawn " << tilt << " from upright";
+    }
+    EXPECT_TRUE(bumped) << "the head met the ceiling";
+
+    H().x = 700.0f;
+    H().y = 120.0f + (700.0f - 512.0f) / 4.0f - feet + 2.0f;
+    Tick(0);
+    ASSERT_NE(H().groundContact, 0u);
+    H().groundSpeed = 3.0f;
+    player->state = PlayerStateAir;
+    for (int i = 0; i < 10; ++i) {
+        Tick(0);
+        ASSERT_EQ(player->state, PlayerStateAir) << "tick " << i;
+        ASSERT_NE(H().groundContact, 0u) << "tick " << i;
+        EXPECT_NE((i32)H().angle & 255, 0);
+        EXPECT_EQ(H().tiltAngle, H().angle) << "tick " << i;
+    }
+}
+
 // ---- Camera ----
 
 TEST_F(PlayerTest, LookingUpTakesASecondPressThenMovesTwoPixelsATickTo98)

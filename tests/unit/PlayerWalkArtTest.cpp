@@ -1,17 +1,32 @@
 // The data kit's walk, read off the frames it writes: through each stride the planted foot slides
-// back under the body, as the ground passes under it, and the raised foot swings forward.
+// back under the body, as the ground passes under it, and the raised foot swings forward; and on a
+// floor, walked at full speed and at half of it, a planted boot keeps its spot on the ground.
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "Engine/Common/Anim.h"
 #include "Engine/Common/Sheets.h"
+#include "Engine/Render/DrawState.h"
+#include "Game/Player/PlayerMotion.h"
 #include "tests/unit/HeadlessGame.h"
+#include "tests/unit/PlayerWorld.h"
 #include "tests/unit/TestFolder.h"
 #include "tools/datakit/PlayerArt.h"
 
 extern u8 forceFree;
 
 namespace {
+
+// The palette entry of the boots' brown in the set's sheet.
+u8 BootColour(const AnimSet& set)
+{
+    const Sheet* sheet = set.sheets[0];
+    for (u32 i = 1; i < 256; ++i)
+        if (sheet->colourMap[i][0] == 78 && sheet->colourMap[i][1] == 44 && sheet->colourMap[i][2] == 20)
+            return (u8)i;
+    return 0;
+}
 
 struct Boot {
     f64 x;     // the middle of its columns, in pixels from the player's position
@@ -62,15 +77,6 @@ protected:
         HeadlessGame::TearDown();
     }
 
-    // The palette entry of the boots' brown in the set's sheet.
-    u8 BootColour() const
-    {
-        const Sheet* sheet = set.sheets[0];
-        for (u32 i = 1; i < 256; ++i)
-            if (sheet->colourMap[i][0] == 78 && sheet->colourMap[i][1] == 44 && sheet->colourMap[i][2] == 20)
-                return (u8)i;
-        return 0;
-    }
 };
 
 struct WalkCase {
@@ -80,7 +86,7 @@ struct WalkCase {
 
 TEST_F(PlayerWalkArtTest, ThePlantedFootGoesBackAndTheRaisedOneForward)
 {
-    const u8 boot = BootColour();
+    const u8 boot = BootColour(set);
     ASSERT_NE(boot, 0);
     for (const WalkCase c : {WalkCase{12, 1.0}, WalkCase{15, -1.0}}) {
         SCOPED_TRACE(testing::Message() << "walk " << c.animation);
@@ -115,6 +121,149 @@ TEST_F(PlayerWalkArtTest, ThePlantedFootGoesBackAndTheRaisedOneForward)
                 EXPECT_GT(stride.raised[k], stride.raised[k - 1]) << "the raised foot swings back";
             }
         EXPECT_GE(steps, 2u) << "each stride seen in two frames at least";
+    }
+}
+
+// The lowest row of the boots' colour in a frame, from the player's position (-1: none).
+i32 LowestBootRow(const SpriteImage& image, u8 bootColour)
+{
+    for (i32 row = image.height - 1; row >= 0; --row)
+        for (i32 column = 0; column < image.width; ++column)
+            if (image.pixels[row * image.width + column] == bootColour)
+                return image.offsetY + row;
+    return -1;
+}
+
+// The boots on the ground in a frame: the runs of the boots' colour in the ground's row, each by its
+// middle, in pixels from the player's position.
+std::vector<f64> PlantedBoots(const SpriteImage& image, u8 bootColour, i32 groundRow)
+{
+    std::vector<f64> boots;
+    const i32 row = groundRow - image.offsetY;
+    if (row < 0 || row >= image.height)
+        return boots;
+    i32 first = -1;
+    for (i32 column = 0; column <= image.width; ++column) {
+        const bool lit = column < image.width && image.pixels[row * image.width + column] == bootColour;
+        if (lit && first < 0)
+            first = column;
+        if (!lit && first >= 0) {
+            boots.push_back(image.offsetX + (first + column - 1) / 2.0);
+            first = -1;
+        }
+    }
+    return boots;
+}
+
+class PlayerWalkGroundTest : public PlayerWorld {
+protected:
+    PlayerWalkGroundTest() : PlayerWorld("palvic-walkground-") {}
+
+    void SetUp() override
+    {
+        PlayerWorld::SetUp();
+        if (HasFatalFailure())
+            return;
+        LoadWorld(Flat(200, 16, groundY));
+        if (HasFatalFailure())
+            return;
+        PlayerLoad(nullptr);
+    }
+
+    static constexpr i32 groundY = 192;
+};
+
+// One boot on the ground: the tick it came down and its spot each tick, in world pixels.
+struct Stance {
+    int first;
+    std::vector<f64> spots;
+};
+
+struct GroundCase {
+    const char* name;
+    u32 key;
+    f32 speed; // the ground speed held, px a tick
+};
+
+TEST_F(PlayerWalkGroundTest, APlantedBootKeepsItsSpotOnTheGround)
+{
+    const u8 boot = BootColour(playerAnimSet);
+    ASSERT_NE(boot, 0);
+    // The ground's row: the lowest the walk's boots reach.
+    i32 groundRow = -1;
+    for (const u16 walk : {12, 15})
+        for (u16 f = 0; f < playerAnimSet.animations[walk].frameCount; ++f)
+            groundRow = std::max(groundRow, LowestBootRow(playerAnimSet.animations[walk].frames[f].image, boot));
+    ASSERT_GE(groundRow, 0);
+
+    SpawnPlayerAt(400.0f, (f32)groundY - 13.0f);
+    if (HasFatalFailure())
+        return;
+    constexpr int settled = 10; // ticks into the walk from whatever came before
+    const GroundCase cases[] = {{"right, full speed", ButtonRight, playerRunLimit},
+                                {"right, half speed", ButtonRight, playerRunLimit * 0.5f},
+                                {"left, full speed", ButtonLeft, -playerRunLimit},
+                                {"left, half speed", ButtonLeft, -playerRunLimit * 0.5f}};
+    for (const GroundCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ObjectHeader& h = *player->header;
+        h.x = c.speed > 0.0f ? 400.0f : 2800.0f;
+        std::vector<Stance> open, stances;
+        u32 bare = 0;
+        for (int t = 0; t < 130; ++t) {
+            // Walked at a steady speed: the direction held, the speed put back before the move and
+            // before the drawing, which sets the walk's frame speed from it.
+            h.groundSpeed = h.vx = c.speed;
+            PlayerWorld::Tick(c.key);
+            ASSERT_NE(h.groundContact, 0u) << "tick " << t;
+            h.groundSpeed = h.vx = c.speed;
+            PlayerDraw(player);
+            if (t < settled)
+                continue;
+            ASSERT_EQ(player->anim.animIndex, c.speed > 0.0f ? 12 : 15) << "tick " << t;
+            const SpriteImage& image = player->anim.animation->frames[player->anim.frameIndex].image;
+            const std::vector<f64> planted = PlantedBoots(image, boot, groundRow);
+            bare += planted.empty();
+            // A boot on the ground goes on with the stance whose last spot lies nearest, within
+            // 4 px; otherwise it starts one. Stances already down on the first tick looked at are
+            // cut short, and left out.
+            std::vector<Stance> next;
+            for (const f64 x : planted) {
+                const f64 spot = (f64)TruncateToI32(h.x) + x;
+                const auto away = [spot](const Stance& s) { return std::fabs(s.spots.back() - spot); };
+                auto nearest = open.end();
+                for (auto s = open.begin(); s != open.end(); ++s)
+                    if (away(*s) <= 4.0 && (nearest == open.end() || away(*s) < away(*nearest)))
+                        nearest = s;
+                if (nearest == open.end()) {
+                    next.push_back({t, {spot}});
+                } else {
+                    next.push_back(std::move(*nearest));
+                    next.back().spots.push_back(spot);
+                    open.erase(nearest);
+                }
+            }
+            for (Stance& ended : open)
+                if (ended.first > settled)
+                    stances.push_back(std::move(ended));
+            open = std::move(next);
+        }
+        EXPECT_EQ(bare, 0u) << "ticks with no boot on the ground";
+        u32 measured = 0;
+        for (const Stance& stance : stances) {
+            const std::vector<f64>& spots = stance.spots;
+            if (spots.size() < 2)
+                continue;
+            ++measured;
+            // Over the stance the boot moves no more than 1 px a tick, and no tick moves it more
+            // than 2 px (the pixel grid, and a frame held two ticks at half speed).
+            const f64 drift = std::fabs(spots.back() - spots.front()) / (f64)(spots.size() - 1);
+            EXPECT_LE(drift, 1.0) << "the boot slides " << drift << " px a tick over " << spots.size()
+                                  << " ticks, from " << spots.front() << " to " << spots.back();
+            for (size_t k = 1; k < spots.size(); ++k)
+                EXPECT_LE(std::fabs(spots[k] - spots[k - 1]), 2.0) << "a step of the boot at " << spots[k - 1];
+        }
+        EXPECT_GE(measured, 4u) << "stances seen";
     }
 }
 

@@ -205,28 +205,36 @@ void AimArm(Figure& f, int i, double angle, double length = 10)
         f.handleAngle = angle;
 }
 
-// The walk: legs swing on a cycle of 8, each arm with the other side's leg, the body bobs on the
-// passing frames. A foot's stride runs forward while its phase is past half a turn, and that is
-// when it is lifted: the planted foot slides back under the body as the ground goes by.
+// The walk: a cycle of walkFrames frames. The drawing sets the walk's frame speed from the ground
+// speed, and a frame of walkFrameTicks lasts one tick at full speed (2.65625 px a tick) and two at
+// half of it. Each foot is planted for half the cycle and slides back under the body by walkStep a
+// frame, the ground that passes in those ticks, so it keeps its spot on the ground at either
+// speed; then it is lifted and swung forward to land as the other leaves. Each arm swings with the
+// other side's leg; the body leans into the walk and rises as the legs pass.
+constexpr int walkFrames = 10;
+constexpr double walkFrameTicks = 240.0 / 256.0;
+constexpr double walkStep = 2.65625; // the running limit on flat ground, px a tick
+constexpr double walkReach = walkStep * walkFrames / 4.0; // a foot's reach ahead of and behind the hip
+
 Figure WalkFigure(int frame)
 {
     Figure f;
-    const double p = 2.0 * pi * frame / 8.0;
-    const double bob = -std::fabs(std::cos(p)) * 1.0 + 1.0;
-    f.hip.y += bob - 1;
-    ShiftUpper(f, 1.5, bob - 1); // leaning into the run
-    f.hip.x = 0;
+    const double p = (double)frame / walkFrames;
+    const double rise = 1.0 - std::fabs(std::cos(2.0 * pi * p)); // 0 with the legs spread, 1 passing
+    f.hip.y -= rise;
+    ShiftUpper(f, 1.5, -rise); // leaning into the walk
     for (int i = 0; i < 2; ++i) {
-        const double q = p + i * pi;
-        const double lift = std::max(0.0, -std::sin(q)) * 3.0;
-        f.foot[i] = {6.0 * std::cos(q), 14.0 - lift};
-        f.knee[i] = {(f.hip.x + f.foot[i].x) / 2 + 2.0, 9.0 - lift * 0.7 + bob - 1};
+        const double q = std::fmod(p + i * 0.5, 1.0); // planted from 0 to a half
+        const double x = q <= 0.5 ? walkReach * (1.0 - 4.0 * q) : walkReach * (4.0 * q - 3.0);
+        const double lift = q <= 0.5 ? 0.0 : 4.0 * std::sin(pi * (q - 0.5) * 2.0);
+        f.foot[i] = {x, 14.0 - lift};
+        f.knee[i] = {(f.hip.x + x) / 2 + 2.0, 9.0 - lift * 0.7 - rise};
         // The arm of the other side swings forward with this leg.
-        const double swing = 5.0 * std::cos(q);
+        const double swing = 0.75 * x;
         f.hand[1 - i] = {f.shoulder.x + swing, f.shoulder.y + 7.0};
         f.elbow[1 - i] = {f.shoulder.x + swing * 0.5 - 0.5, f.shoulder.y + 4.0};
     }
-    f.handleAngle = 64 + 20.0 * std::cos(p);
+    f.handleAngle = 64 + 20.0 * std::cos(2.0 * pi * p);
     return f;
 }
 
@@ -468,7 +476,7 @@ typedef std::function<void(FrameInfo&, int)> Painter;
 
 struct AnimSpec {
     int frames = 1;
-    u16 ticks = 4; // per frame, at speed 256
+    double ticks = 4; // per frame, at speed 256
     i8 playMode = 0;
     Painter paint;
     std::vector<u16> tickList; // per-frame durations in ticks, when they differ
@@ -523,11 +531,9 @@ std::vector<AnimSpec> PlayerAnimations()
     for (int f = 0; f < 23; ++f)
         a[10].tickList.push_back(f < 10 ? 2 : f < 16 ? 4 : 3);
 
-    // The walk's frame speed is set from the ground speed by the drawing (128 standing, about 276
-    // at full run), so 5 ticks at speed 256 make about 4.6 ticks a frame when running.
-    a[12] = {8, 5, 0, FigurePainter(WalkFigure, Legs), {}};
-    a[13] = {8, 5, 0, FigurePainter(WalkFigure, Upper | BackArm), {}};
-    a[14] = {8, 5, 0, FigurePainter(WalkFigure, FrontArm), {}};
+    a[12] = {walkFrames, walkFrameTicks, 0, FigurePainter(WalkFigure, Legs), {}};
+    a[13] = {walkFrames, walkFrameTicks, 0, FigurePainter(WalkFigure, Upper | BackArm), {}};
+    a[14] = {walkFrames, walkFrameTicks, 0, FigurePainter(WalkFigure, FrontArm), {}};
 
     // The whip arm, turned by the drawing about the player's position toward the hand where the rope
     // starts: frame f reaches f px along x, the arm out and the handle making up the rest.
@@ -726,8 +732,8 @@ bool WritePlayerData(const std::string& dir)
             spec.paint(info, f);
             info.canvas.Outline();
             ManFrame frame = packer.Add(Crop(info.canvas.pixels, cellLeft, cellTop, cellWidth, cellHeight));
-            const u16 ticks = spec.tickList.empty() ? spec.ticks : spec.tickList[(size_t)f];
-            frame.duration = (u16)(ticks * 256);
+            const double ticks = spec.tickList.empty() ? spec.ticks : spec.tickList[(size_t)f];
+            frame.duration = (u16)std::lround(ticks * 256);
             // Point 0 the whip hand, point 1 the feet; both as drawn (mirrored and turned).
             const Pt hand = info.canvas.Map(info.hand), feet = info.canvas.Map({0, 15});
             frame.points = {{(i8)std::lround(hand.x), (i8)std::lround(hand.y)},
