@@ -2,7 +2,8 @@
 # "Boss Rush" fought to its end. The data folder gets a test-only properties file for the boss with
 # 3 hit points in place of its 60 (the pack is removed so the loose files are read), so that a short
 # key script can beat it: right held all along (the player walks up to the arena's right bound and,
-# once the boss is beaten, on out of it) and the attack pressed every 20 ticks from tick 200.
+# once the boss is beaten, on out of it) and the attack pressed every 20 ticks from tick 100, so
+# that the swings meet the boss the player walks into before its first jump.
 # Checked on the trace: the boss hurts the player, the player is held inside the arena (x <= 668,
 # its box in the picture) until the boss is beaten, then walks out past x 1056, and the stage
 # becomes "Thanks For Playing!" with bossDefeated saved to "config.bfc". A second run with the
@@ -18,7 +19,7 @@ cp "$vep" full.vep
 TICKS=1500
 {
     echo "0-$((TICKS - 1)) 77"
-    for ((t = 200; t < TICKS; t += 20)); do
+    for ((t = 100; t < TICKS; t += 20)); do
         echo "$t 30 down"
         echo "$((t + 1)) 30 up"
     done
@@ -86,7 +87,7 @@ if out is not None:
     # bound then opens 2 px a tick, slower than the walk, and the player leaves the picture).
     beaten = next((t for t, r in enumerate(fight) if r['HaystackKing:1.hp'] and float(r['HaystackKing:1.hp']) <= 0),
                   out)
-    for name, tick in (('arena', 60), ('fight', (200 + beaten) // 2), ('beaten', beaten + 60), ('walkout', out + 10)):
+    for name, tick in (('arena', 60), ('fight', (100 + beaten) // 2), ('beaten', beaten + 60), ('walkout', out + 10)):
         shutil.copy(f'frames/{tick // 10 * 10}.png', f'{evidence}/{name}.png')
 
 # bossDefeated (the last byte) saved in the runner's working folder, the data folder.

@@ -43,7 +43,7 @@ fight="$here/playthrough_fight.keys"
 beaten=$(sed -n '1s/.*beaten at tick \([0-9][0-9]*\).*/\1/p' "$fight")
 [[ -n "$beaten" ]] || { echo "FAIL: $fight does not say when the boss is beaten"; exit 1; }
 # Right held from just after the boss's hit points reach 0 until the thanks stage; Jump there.
-BEATEN=$((beaten + 20)) WALKED=$((beaten + 520)) PRESS=$((beaten + 730)) TICKS=$((beaten + 980))
+BEATEN=$((beaten + 20)) WALKED=$((beaten + 620)) PRESS=$((beaten + 830)) TICKS=$((beaten + 1080))
 
 source "$here/data_folder.bash"
 {

@@ -375,8 +375,14 @@ bool WriteSprites(const std::string& dir)
     manifest.sheets = {{"HaystackKing.tga", true, (u8)paletteSize}};
 
     Vep vep;
-    // Jumps are set by the boss itself: no air drag, a fall of 0.25 a tick, a quick stop on landing.
-    vep.values = {1.0, 0.2, 0.5, 2.0, 0.0, 0.0, 0.0, 20.0, 10.0, 6.0, 1.0, 0.25, 0.25, 2.0, 2.0};
+    // Jumps are set by the boss itself (no air drag, a quick stop on landing). It works out its speed
+    // across for a flight of 56 ticks and its rise from its position's height over the target; that
+    // position lies 60 px over its feet, so a jump to a mark (aimed at the arena's bottom, 8 px over
+    // the floor) leaves at 5.92 px a tick, one at a near player at 7. A speed limit of 5.5, which
+    // holds the rise as well as the fall, and a fall of 0.21 a tick send every jump that leaves faster
+    // than 5.71 on the same 56-tick flight, down where it aims; the flatter jump at a far player still
+    // comes down short.
+    vep.values = {1.0, 0.2, 0.5, 2.0, 0.0, 0.0, 0.0, 20.0, 5.5, 6.0, 1.0, 0.21, 0.21, 2.0, 2.0};
     vep.hp = 60;
     // No flag turns the picture: the art faces right and is mirrored by flipX alone, as the boss's
     // glow and arm layers are, so the face, the glow and the arms agree.
