@@ -29,8 +29,11 @@ road() {
     echo "$GRAVEYARD-$((ARENA - 1)) 77"
     # Graveyard: the step at x 1472, the three one-way floors, the step at x 2560.
     for t in 1777 1844 1895 1950 2267; do echo "$t-$((t + 23)) 31"; done
-    # Village 1: over the candles, the walkers and the ghost on the road (tick:held ticks).
-    for jump in 2764:20 3240:20 3270:6 3496:12 3542:12 3738:12 4024:12 4207:12; do
+    # Village 1: over the candles, the walkers and the ghost on the road (tick:held ticks). At 4013
+    # one jump clears the CandleHead at 2784 and Larry beside it at 2800; the player comes out of it
+    # at the x and speed it had when a short hop cleared Larry alone (when enemies could burn each
+    # other, the candle was gone by then), so the fight's keys play out as before.
+    for jump in 2764:20 3240:20 3270:6 3496:12 3542:12 3738:12 4013:17 4207:12; do
         echo "${jump%:*}-$((${jump%:*} + ${jump#*:} - 1)) 31"
     done
 }

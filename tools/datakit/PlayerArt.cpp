@@ -694,7 +694,7 @@ Vep PlayerProperties()
     vep.skipped = {0};
     // Rows in the order of the manifest's hit boxes: the hurt box, then one box per attack set.
     vep.rows = {
-        {0, 0, 0, 0.0, 0.0, 0},                    // hurt
+        {0x2, 0, 0, 0.0, 0.0, 0},                  // hurt: the one hurt box the enemies' attacks (0x2) reach
         {0x4, 1, 6, 3.0, 1.0, 240},                // first swing: a low arc forward
         {0x4, 1, 9, 5.0, 2.0, 224},                // second swing: harder, up and away
         {0x4, 1, 6, 3.5, 1.0, 240},                // air swing

@@ -500,7 +500,10 @@ bool WriteStageLayout(const std::string& folder, const StageWorld& stage, const 
 //                (x 592-688); a beam over it (x 432-560, flat underside at 1296, in the whip's
 //                reach from a jump off the pit's edge) swings the player across, with a tooth
 //                under it at x 496-544 for the rope to bend round and, over the way out, a sloped
-//                underside at x 592-688 that the hook will not hold
+//                underside at x 592-688 that the hook will not hold. The beam's thick left end
+//                (x 336-432, underside at 1312) hangs over the start's flat: the first thing the
+//                rope holds, after the sign that teaches the throw, is in reach from the ground
+//                (up from under it, up and right from the start)
 //   x 704-1088   a gentle ramp up to 1312 (about 14 degrees)
 //   x 1216-1248  a short 45-degree ramp to 1280: climbed on the speed of the run-up
 //   x 1472       a 32-px step to 1248: JUMP at about x 1430
@@ -532,6 +535,7 @@ StageWorld GraveyardWorld()
                   {2560, 2720, 1040, 1040},
                   {2720, 3056, 1040, 872}});
     stage.world.Box(432, 1280, 560, 1296);
+    stage.world.Box(336, 1280, 432, 1312);
     stage.world.Box(496, 1296, 544, 1320);
     stage.world.CeilingRamp(592, 1280, 688, 1328, 1264);
     stage.Plank(1632, 1776, 1216);
