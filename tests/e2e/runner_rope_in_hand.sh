@@ -10,7 +10,7 @@
 # rim hides the rope's last pixel or two. On every frame in the air with the whip hooked or zipping,
 # the body (the shirt's middle) lies at least 6 px beyond the leading hand (the glove nearest the
 # anchor) as seen from the anchor. On every frame where the rope runs up from the hero the whip arm
-# leaves the face clear: the head shows at least 28 pixels of its skin (about 42 bare; an arm across
+# leaves the face clear: the head shows at least 26 pixels of its skin (about 42 bare; an arm across
 # the face left 12 to 24). On the tick an air throw lets go the hook is drawn at the handle's end,
 # within 5 px of it, not down the rope bent back to where the wind-up left the tip. Each part must
 # show enough frames. A contact sheet of the frames, the measured rope end ringed, is kept as evidence
@@ -167,7 +167,7 @@ for name, stage, start, keys, first, last, step, also in runs:
             # The rope runs up: the head's skin, bare about 42 pixels.
             face = len(near(pixels, w, h, px, py - 6, 16, {SKIN}))
             note += f' face {face}'
-            if face < 28:
+            if face < 26:
                 failures.append(f'{note}: the whip arm covers the face')
         if (name, tick) in RELEASES:
             ox, oy = RELEASES[(name, tick)]

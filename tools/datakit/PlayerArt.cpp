@@ -157,8 +157,9 @@ void DrawArm(Canvas& c, const Figure& f, int i)
     c.Line(f.shoulder, f.elbow[i], 1.4, Sleeve);
     c.Line(f.elbow[i], f.hand[i], 1.3, Sleeve);
     if (i == 1) {
-        // The handle: a grip, then thinner where a long one reaches out to the rope.
-        const double grip = std::min(f.whipLength, 6.0);
+        // The handle: a grip, then thinner where a long one reaches out to the rope, and at its
+        // last pixel, where the rope is tied, whatever its length.
+        const double grip = std::min(f.whipLength - 1.0, 6.0);
         c.Line(f.hand[1], Along(f.hand[1], f.handleAngle, f.whipLength), 0.6, Handle);
         c.Line(f.hand[1], Along(f.hand[1], f.handleAngle, grip), 1.0, Handle);
     }
@@ -307,9 +308,8 @@ std::vector<Pt> UprightHeads()
     return distinct;
 }
 
-// The face's pixels in those heads, each with what covering it costs, summed over the heads that
-// show it: the eye most, the skin in front of the head's middle three times, the back of the head
-// hardly at all (the arm may pass over it).
+// The face's pixels in any of those heads, each with what covering it costs: the eye most, the skin
+// in front of the head's middle, the back of the head hardly at all (the arm may pass over it).
 struct FacePixel {
     Pt at;
     double weight, slack;
@@ -326,10 +326,11 @@ const std::vector<FacePixel>& FacePixels()
                 for (int column = 0; column < cellWidth; ++column) {
                     const u8 colour = c.pixels[(size_t)row * cellWidth + column];
                     const int x = column + cellLeft, y = row + cellTop;
+                    double& weight = weights[{x, y}];
                     if (colour == Skin)
-                        weights[{x, y}] += x >= head.x ? 3.0 : 0.1;
+                        weight = std::max(weight, x >= head.x ? 3.0 : 0.1);
                     else if (colour == Ink) // the head's only ink is its eye
-                        weights[{x, y}] += 10.0;
+                        weight = 10.0;
                 }
         }
         // The turn a frame may still be given moves a pixel a tenth of its distance from the position.
