@@ -90,15 +90,33 @@ bool RopeOut(const PlayerRecord* player)
     return player->whip && (player->whipExtension != 0 || PlayerWhipState(player) != 0);
 }
 
-// The whip arm reaches from the player's position to the hand where the whip's drawing starts the
-// rope, in every pose: turned to the hand offset (screen terms, for a throw and on the rope alike)
-// and its frame chosen by the offset's length (frame f reaches f px). The whip's own angle cannot
-// serve: it is held y down in a throw and y up on the rope.
-void DrawWhipArm(const Layers& at)
+// The whip arm's frames: the first reach f px from the player's position; the rest leave the
+// shoulder of the upright bodies, for each facing a frame per 8 steps of the hand's angle to the
+// body and per reach of 20 to 31 px.
+constexpr i32 armFromPosition = 41, armTurns = 32, armReaches = 12, armShortestReach = 20;
+
+// The whip arm reaches to the hand where the whip's drawing starts the rope, in every pose: turned
+// to the hand offset (screen terms, for a throw and on the rope alike), so that it ends where the
+// rope starts; the whip's own angle cannot serve, as it is held y down in a throw and y up on the
+// rope. An upright body (standing, walking, rising, falling) has its arm painted for the hand's
+// angle to the body (the body's own turn, which the draw state holds, taken off), so that it leaves
+// the shoulder and keeps off the face. The others reach from the position, where the hang's
+// shoulder lies.
+void DrawWhipArm(const Layers& at, bool upright)
 {
     const f32 hx = (f32)at.player->handOffsetX, hy = (f32)at.player->handOffsetY;
-    spriteAngle = VectorToAngle(hx, hy);
-    DrawLayer(at, whipArm, (i32)std::lround(std::sqrt(hx * hx + hy * hy)));
+    const i32 reach = (i32)std::lround(std::sqrt(hx * hx + hy * hy));
+    const i32 angle = VectorToAngle(hx, hy);
+    i32 frame = reach;
+    if (upright) {
+        const i32 turn = ((angle - spriteAngle + 128 / armTurns) & 255) / (256 / armTurns);
+        const i32 longer = reach < armShortestReach                   ? 0
+                           : reach >= armShortestReach + armReaches ? armReaches - 1
+                                                                    : reach - armShortestReach;
+        frame = armFromPosition + ((at.player->facing ? armTurns : 0) + turn) * armReaches + longer;
+    }
+    spriteAngle = angle;
+    DrawLayer(at, whipArm, frame);
 }
 
 // The hang leans the way the rope swings it.
@@ -133,7 +151,7 @@ void DrawBody(PlayerRecord* player, ObjectHeader* header, AnimSet* set)
         } else {
             DrawLayer(at, shown == standRight ? armRight : armLeft, 0);
             if (ropeOut)
-                DrawWhipArm(at);
+                DrawWhipArm(at, true);
             else
                 DrawLayer(at, shown == standRight ? whipHandRight : whipHandLeft, 0);
         }
@@ -171,7 +189,7 @@ void DrawBody(PlayerRecord* player, ObjectHeader* header, AnimSet* set)
             spriteAngle = TruncateToI32(header->rotation);
             DrawLayer(at, shown + 1, frame);
             if (ropeOut)
-                DrawWhipArm(at);
+                DrawWhipArm(at, true);
             else
                 DrawLayer(at, shown + 2, frame);
         }
@@ -191,7 +209,7 @@ void DrawBody(PlayerRecord* player, ObjectHeader* header, AnimSet* set)
         } else {
             DrawLayer(at, shown - 2, frame);
             if (ropeOut)
-                DrawWhipArm(at);
+                DrawWhipArm(at, true);
             else
                 DrawLayer(at, shown - 1, frame);
         }
@@ -205,13 +223,13 @@ void DrawBody(PlayerRecord* player, ObjectHeader* header, AnimSet* set)
         const bool fast = std::fabs(header->vx) >= 1.0f;
         DrawLayer(at, fast ? (header->vx > 0.0f ? hangRight : hangLeft) : shown, frame);
         if (ropeOut)
-            DrawWhipArm(at);
+            DrawWhipArm(at, false);
         break;
     }
     default:
         DrawLayer(at, shown, frame);
         if (ropeOut)
-            DrawWhipArm(at);
+            DrawWhipArm(at, false);
         break;
     }
 }

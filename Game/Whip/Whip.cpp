@@ -545,7 +545,17 @@ void WhipDraw(void* instance)
         SetCurrentPalette(whipAnimSet.palettes[0]);
 
     i32 points[ropeJointTotal + 2][2];
-    const u32 count = RopePoints(whip, player, points);
+    u32 count = RopePoints(whip, player, points);
+    // On the tick the throw lets go the rope is not yet a pixel long, and the tip still lies where
+    // its flight from the player's position at the press took it: in the air the player has moved
+    // away from that spot, and a rope joined to it bends back from the hand. The hook is drawn
+    // leaving the hand instead, where the next tick's rope starts.
+    const bool leaving = whip->state == WhipIdle && player->whipExtension > 0 && player->whipExtension < 256;
+    if (leaving) {
+        points[0][0] = points[count - 1][0];
+        points[0][1] = points[count - 1][1];
+        count = 2;
+    }
 
     // One pixel of the rope sheds a crumb this frame. A zip that overshoots its hook leaves the
     // extension below 0 for a tick, which must not make the rate's divisor 0.
@@ -602,10 +612,13 @@ void WhipDraw(void* instance)
         });
     }
 
-    // The hook at the tip, turned to the tip's angle.
-    ObjectHeader* tip = whip->header;
-    const u8 flipX = tip->flipX;
-    tip->flipX = 0;
+    // The hook at the tip (at the hand as the throw lets go), turned to the tip's angle, unflipped.
+    const ObjectHeader* tip = whip->header;
+    struct {
+        f32 x, y;
+        u8 flipX, flipY;
+    } const hook{leaving ? (f32)(points[0][0] + scrollX) : tip->x, leaving ? (f32)(points[0][1] + scrollY) : tip->y, 0,
+                 tip->flipY};
     spriteAngle = (i32)tip->angle & 255;
     spriteScaleX = spriteScaleY = 512;
     if (whip->anim.animation && whip->anim.animation->frames) {
@@ -614,8 +627,7 @@ void WhipDraw(void* instance)
         if (whip->anim.frameIndex >= frames)
             whip->anim.frameIndex = (u16)(frames - 1);
     }
-    DrawAnimFrame(&whip->anim, tip);
-    tip->flipX = flipX;
+    DrawAnimFrame(&whip->anim, &hook);
 
     RestDrawState();
 }

@@ -9,9 +9,14 @@
 # rope spin's 13 frames serve 10 steps of angle each, up to 2.5 px off at the hands, and the hero's
 # rim hides the rope's last pixel or two. On every frame in the air with the whip hooked or zipping,
 # the body (the shirt's middle) lies at least 6 px beyond the leading hand (the glove nearest the
-# anchor) as seen from the anchor. Each part must show enough frames. A contact sheet of the frames,
-# the measured rope end ringed, is kept as evidence with the numbers; all frames and traces are kept
-# in KEEP_DIR when it is set.
+# anchor) as seen from the anchor. On every frame where the rope runs up from the hero the whip arm
+# leaves the face clear: the head shows at least 26 pixels of its skin (about 42 bare; an arm across
+# the face left 12 to 24). On the tick an air throw lets go the hook is drawn at the handle's end,
+# within 5 px of it, not down the rope bent back to where the wind-up left the tip. Each part must
+# show enough frames. A contact sheet of the frames, the measured rope end ringed, is kept as evidence
+# with the numbers, and a second of the moments above (the up throw standing, hooked in the air under
+# the beam, the zip from the Graveyard's ground, the air throws' release) labelled with their trace
+# rows; all frames and traces are kept in KEEP_DIR when it is set.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/data_folder.bash"
@@ -52,15 +57,16 @@ jump() { echo "$1-$(($1 + 18)) 31"; } # the downward throws are thrown from high
 printf '250-260 72\n251-290 18\n' > zip.keys # grapple held through the hook: a zip
 printf '30-31 77\n40-80 18\n' > hang.keys
 
-# name|stage|start (or -)|keys|first frame|last frame|step
-runs=("swing|Test|-|$here/swing_test_stage.keys|508|760|2"
-      "throws|Test|150,700|throws.keys|40|500|2"
-      "zip|Graveyard|1800,1230|zip.keys|250|275|1"
-      "hang|Test|930,650|hang.keys|44|70|1")
+# name|stage|start (or -)|keys|first frame|last frame|step|frames besides (the swing's air throw lets go at 513)
+runs=("swing|Test|-|$here/swing_test_stage.keys|508|760|2|513"
+      "throws|Test|150,700|throws.keys|40|500|2|"
+      "zip|Graveyard|1800,1230|zip.keys|250|275|1|"
+      "hang|Test|930,650|hang.keys|44|70|1|")
 for run in "${runs[@]}"; do
-    IFS='|' read -r name stage start keys first last step <<< "$run"
+    IFS='|' read -r name stage start keys first last step also <<< "$run"
     pngs=()
     for ((t = first; t <= last; t += step)); do pngs+=(--png "$t:$name-$t.png"); done
+    for t in $also; do pngs+=(--png "$t:$name-$t.png"); done
     start_at=()
     [[ "$start" != - ]] && start_at=(--start-at "$start")
     "$BUILD_DIR/tools/runner" data $((last + 1)) --stage "$stage" "${start_at[@]}" --keys "$keys" \
@@ -80,8 +86,17 @@ evidence, runs = sys.argv[1], [r.split('|') for r in sys.argv[2:]]
 # The whip's line and its shade, its links and their sparkles.
 ROPE = {(176, 112, 52), (92, 52, 22), (160, 96, 40), (100, 56, 20), (255, 226, 80)}
 SPARKLE = (255, 255, 255)
-GLOVE, HANDLE, SHIRT = (232, 176, 96), (128, 80, 44), (56, 100, 224)
-failures, report, cells = [], [], []
+GLOVE, HANDLE, SHIRT, SKIN = (232, 176, 96), (128, 80, 44), (56, 100, 224), (240, 196, 150)
+STEEL = {(150, 156, 172), (222, 228, 240)}  # the hook's
+# The ticks the air throws let go, with the throw's hand offset: down and right, down facing right,
+# down and left, down facing left, and the swing's up and right.
+RELEASES = {('throws', 166): (22, 15), ('throws', 226): (1, 25), ('throws', 406): (-24, 15),
+            ('throws', 466): (-3, 25), ('swing', 513): (24, -17)}
+# The moments shown on the second sheet: the up throw standing and its rope coming back, hooked in
+# the air under the beam (twice), the zip up from the Graveyard's ground, and the releases.
+MOMENTS = ([('throws', t) for t in (50, 52, 54, 56, 58)] + [('swing', t) for t in range(528, 540, 2)] +
+           [('swing', 686), ('swing', 688)] + [('zip', t) for t in (257, 258, 259)] + sorted(RELEASES))
+failures, report, cells, moments = [], [], [], {}
 
 def near(pixels, w, h, cx, cy, r, colours):
     return [(x, y) for y in range(max(0, cy - r), min(h, cy + r + 1))
@@ -114,10 +129,10 @@ def rope_end(pixels, w, h, tip, player):
 def middle(points):
     return (sum(x for x, _ in points) / len(points), sum(y for _, y in points) / len(points))
 
-for name, stage, start, keys, first, last, step in runs:
+for name, stage, start, keys, first, last, step, also in runs:
     rows = {int(r['tick']): r for r in csv.DictReader(open(f'{name}.csv'))}
     held = beyond = 0
-    for tick in range(int(first), int(last) + 1, int(step)):
+    for tick in sorted(list(range(int(first), int(last) + 1, int(step))) + [int(t) for t in also.split()]):
         r = rows[tick]
         sx, sy = int(r['scrollX']), int(r['scrollY'])
         px, py = int(float(r['x'])) - sx, int(float(r['y'])) - sy
@@ -148,7 +163,27 @@ for name, stage, start, keys, first, last, step in runs:
             note += f' body {past:.1f} past the hand'
             if past < 6:
                 failures.append(f'{note}: the body is not beyond the hands as seen from the anchor')
+        if end and tip[1] < py - 8:
+            # The rope runs up: the head's skin, bare about 42 pixels.
+            face = len(near(pixels, w, h, px, py - 6, 16, {SKIN}))
+            note += f' face {face}'
+            if face < 26:
+                failures.append(f'{note}: the whip arm covers the face')
+        if (name, tick) in RELEASES:
+            ox, oy = RELEASES[(name, tick)]
+            gx, gy = int(float(r['x']) + ox) - sx, int(float(r['y']) + oy) - sy
+            hook = middle(near(pixels, w, h, gx, gy, 45, STEEL) or [(-99, -99)])
+            note += f' hook {math.dist(hook, (gx, gy)):.1f} from the grip'
+            if math.dist(hook, (gx, gy)) > 5:
+                failures.append(f'{note}: the throw lets go with the hook away from the hand')
         report.append(note)
+        if (name, tick) in MOMENTS:
+            cell = rgb.crop((px - 40, py - 48, px + 40, py + 32)).resize((320, 320), Image.NEAREST)
+            draw = ImageDraw.Draw(cell)
+            draw.text((3, 3), f'{name} {tick} {r["state"]} whip {r["whipState"]}', fill=(255, 255, 0))
+            draw.text((3, 14), f'x {float(r["x"]):.1f} y {float(r["y"]):.1f} vy {float(r["vy"]):.2f}', fill=(255, 255, 0))
+            draw.text((3, 25), note.split(' ', 2)[2] if note.count(' ') > 1 else '', fill=(255, 255, 0))
+            moments[(name, tick)] = cell
         if end or hooked:
             cell = rgb.crop((px - 40, py - 40, px + 40, py + 40)).resize((240, 240), Image.NEAREST)
             draw = ImageDraw.Draw(cell)
@@ -176,6 +211,13 @@ sheet = Image.new('RGB', (columns * 240, (len(cells) + columns - 1) // columns *
 for i, cell in enumerate(cells):
     sheet.paste(cell, (i % columns * 240, i // columns * 240))
 sheet.save(f'{evidence}/contact_sheet.png')
+if len(moments) < len(MOMENTS):
+    failures.append(f'only {len(moments)} of the {len(MOMENTS)} moments were drawn')
+columns = 6
+sheet = Image.new('RGB', (columns * 320, (len(MOMENTS) + columns - 1) // columns * 320), (32, 32, 32))
+for i, key in enumerate(m for m in MOMENTS if m in moments):
+    sheet.paste(moments[key], (i % columns * 320, i // columns * 320))
+sheet.save(f'{evidence}/face_and_release.png')
 open(f'{evidence}/measured.txt', 'w').write('\n'.join(report) + '\n')
 if failures:
     print('\n'.join(failures[:30]))

@@ -37,13 +37,16 @@ constexpr i32 playerX = 200, playerY = 100;
 constexpr u16 probeAnimations = 61;
 constexpr u16 probeSpinFrames = 3; // fewer than the rope's angle can name
 
-constexpr u16 probeWhipArm = 18, probeArmFrames = 41;
+// The whip arm's frames as the data kit paints them: 41 reaching f px from the position, then for
+// each facing 32 angles to the body by 12 reaches of 20 to 31 px.
+constexpr u16 probeWhipArm = 18, probeArmFromPosition = 41, probeArmReaches = 12;
+constexpr u16 probeArmFrames = probeArmFromPosition + 2 * 32 * probeArmReaches;
 constexpr u32 probeArmColour = 0xFF0000;
 
 // The probe set: frame f of animation a is one white pixel at (a - 30, f - 20) from the position,
 // so a lit pixel tells which animation and frame were drawn. Animation 8 has 3 frames, 10 has 5,
-// 12-17 have 4, the others 2. The whip arm (18) is red instead, frame f a pixel f px along x: turned
-// and chosen by the hand offset it lands on the hand.
+// 12-17 have 4, the others 2. The whip arm (18) is red instead, each frame a pixel as far along x as
+// the frame reaches: turned and chosen by the hand offset it lands on the hand.
 datakit::Manifest ProbeManifest()
 {
     datakit::Manifest m;
@@ -58,7 +61,8 @@ datakit::Manifest ProbeManifest()
             datakit::ManFrame frame;
             frame.width = frame.height = 1;
             frame.srcX = arm ? 1 : 0;
-            frame.offsetX = (i8)(arm ? f : a - 30);
+            const int reach = f < probeArmFromPosition ? f : 20 + (f - probeArmFromPosition) % probeArmReaches;
+            frame.offsetX = (i8)(arm ? reach : a - 30);
             frame.offsetY = (i8)(arm ? 0 : f - 20);
             frame.duration = 256;
             animation.frames.push_back(frame);
@@ -502,6 +506,134 @@ TEST_F(PlayerDrawTest, TheHeroHoldsTheRopeWhereTheRopeStarts)
             EXPECT_LE(distance(end, {t.hx, t.hy}), 1.5)
                 << t.overlay << "/" << frame << ": " << end.first << "," << end.second;
         }
+}
+
+// The whip arm leaves the face clear: with the hand at every angle round the turn (at the rope's
+// 21 px and at the reach of the throws), either facing, over each upright body the arm is drawn
+// with (standing, walking, rising, falling, leaning with a slope too), and in every frame of the
+// throws, the face that the same body shows with the whip at rest (the eye and the skin in front of
+// the head's middle) shows pixel for pixel, but for two at the chin where the sleeve leaves the
+// shoulder or where the drawing's turn meets the rim. The arm may pass over the back of the head.
+TEST_F(PlayerDrawTest, TheWhipArmLeavesTheFaceClear)
+{
+    UseSet(&playerAnimSet);
+    constexpr u32 skin = 0xF0C496, ink = 0x181424;
+    typedef std::pair<i32, i32> At;
+    // The face as drawn: its eye (ink with skin on five or more of the eight pixels round it; the
+    // rims of the head and of the arm have three at most) and the head's skin ahead of its middle,
+    // `ahead` the way the body faces.
+    const auto face = [&](f32 aheadX, f32 aheadY) {
+        std::vector<At> skins, eyes;
+        for (i32 y = playerY - 40; y <= playerY + 40; ++y)
+            for (i32 x = playerX - 40; x <= playerX + 40; ++x) {
+                if (Pixel(x, y) == skin) {
+                    skins.push_back({x, y});
+                } else if (Pixel(x, y) == ink) {
+                    int around = 0;
+                    for (i32 dy = -1; dy <= 1; ++dy)
+                        for (i32 dx = -1; dx <= 1; ++dx)
+                            around += Pixel(x + dx, y + dy) == skin;
+                    if (around >= 5)
+                        eyes.push_back({x, y});
+                }
+            }
+        f32 middleX = 0, middleY = 0;
+        for (const At& p : skins) {
+            middleX += (f32)p.first / (f32)skins.size();
+            middleY += (f32)p.second / (f32)skins.size();
+        }
+        std::vector<At> front = eyes;
+        for (const At& p : skins)
+            if (((f32)p.first - middleX) * aheadX + ((f32)p.second - middleY) * aheadY >= 0.0f)
+                front.push_back(p);
+        return std::pair{front, eyes.size()};
+    };
+    // The pixels of a face drawn before that show something else now.
+    const auto covered = [&](const std::vector<At>& before, const std::vector<u32>& colours) {
+        int count = 0;
+        for (size_t i = 0; i < before.size(); ++i)
+            count += Pixel(before[i].first, before[i].second) != colours[i];
+        return count;
+    };
+    const auto coloursOf = [&](const std::vector<At>& pixels) {
+        std::vector<u32> colours;
+        for (const At& p : pixels)
+            colours.push_back(Pixel(p.first, p.second));
+        return colours;
+    };
+
+    // Each body with the layer that holds its head (the rising body's own whip hand goes up over its
+    // face, so the face is read off that layer alone).
+    struct Body {
+        const char* what;
+        u16 right, left, frame;
+        f32 tilt;
+        u16 headRight, headLeft;
+    };
+    const Body bodies[] = {
+        {"standing", 4, 5, 0, 0.0f, 4, 5},
+        {"standing, breathing in", 4, 5, 1, 0.0f, 4, 5},
+        {"walking", 12, 15, 2, 0.0f, 13, 16},
+        {"walking", 12, 15, 5, 0.0f, 13, 16},
+        {"rising", 49, 52, 1, 0.0f, 47, 50},
+        {"falling", 55, 58, 0, 0.0f, 53, 56},
+        {"standing on a slope up", 4, 5, 0, 240.0f, 4, 5},
+        {"standing on a slope down", 4, 5, 0, 20.0f, 4, 5},
+    };
+    std::vector<At> hands;
+    for (int toward = 0; toward < 256; toward += 4)
+        for (int reach : {21, 29})
+            hands.push_back({cosTable[toward] * reach / 256, sinTable[toward] * reach / 256});
+    for (const At& offset : {At{-26, -17}, {24, -17}, {1, -29}, {-3, -29}, {31, 1}, {-31, 1}})
+        hands.push_back(offset);
+    for (const Body& body : bodies)
+        for (u8 facing : {0, 1}) {
+            player.facing = facing;
+            const auto show = [&](u16 animation) {
+                Show(animation, body.frame);
+                header.tiltAngle = header.rotation = body.tilt;
+                Clear();
+                PlayerDraw(&player);
+            };
+            const f32 turn = body.tilt * 2.0f * 3.14159265f / 256.0f, ahead = facing ? -1.0f : 1.0f;
+            Whip(0);
+            show(facing ? body.headLeft : body.headRight);
+            const auto [front, eyes] = face(ahead * std::cos(turn), ahead * std::sin(turn));
+            const std::vector<u32> colours = coloursOf(front);
+            ASSERT_GE(front.size(), 15u) << body.what;
+            ASSERT_GE(eyes, 1u) << body.what;
+            for (const auto& [hx, hy] : hands) {
+                Whip(4, 0, 20480, hx, hy);
+                show(facing ? body.left : body.right);
+                const std::string what = std::string(body.what) + (facing ? " left" : " right") + ", hand at " +
+                                         std::to_string(hx) + "," + std::to_string(hy);
+                EXPECT_GE(face(1.0f, 0.0f).second, 1u) << what;
+                EXPECT_LE(covered(front, colours), 2) << what << ": " << covered(front, colours);
+            }
+        }
+    header.tiltAngle = header.rotation = 0.0f;
+
+    // The throws, every frame over the standing body of their facing.
+    for (u16 overlay = 19; overlay <= 28; ++overlay)
+        for (u16 frame = 0; frame <= 7; ++frame) {
+            player.facing = overlay >= 24;
+            Show(player.facing ? 5 : 4);
+            player.overlay = AnimPlayer{};
+            player.overlay.set = &playerAnimSet;
+            Whip(0);
+            Clear();
+            PlayerDraw(&player);
+            const std::vector<At> front = face(player.facing ? -1.0f : 1.0f, 0.0f).first;
+            const std::vector<u32> colours = coloursOf(front);
+            Overlay(overlay, frame, 0);
+            Whip(0, 0, frame >= 5 ? 4096 : 0);
+            Clear();
+            PlayerDraw(&player);
+            EXPECT_GE(face(1.0f, 0.0f).second, 1u) << "throw " << overlay << "/" << frame;
+            EXPECT_LE(covered(front, colours), 2) << "throw " << overlay << "/" << frame;
+        }
+    player.overlay = AnimPlayer{};
+    player.overlay.set = &playerAnimSet;
 }
 
 TEST_F(PlayerDrawTest, BlinksFourFramesOffFourOnWhileInvulnerable)

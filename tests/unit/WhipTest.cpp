@@ -2,6 +2,7 @@
 // the direct-aim inputs, the tip's reach, hooking flat tiles (swing or zip by the grapple button
 // and grappleStyle) and refusing slopes, the hold on a struck actor, a zip onto a struck actor that
 // hangs the player until it hands over to the air state, and breaking into debris.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -603,6 +604,43 @@ TEST_F(WhipTest, DrawingTheRopeGuardsItsLinkDriftAndFrameIndicesAndPutsTheDrawSt
         for (i32 x = 0; x < screenWidth; ++x)
             lit |= frameBuffer[rowOffsets[y] + x];
     EXPECT_EQ(lit, 0u);
+}
+
+// The tick a throw lets go, the rope is not yet a pixel long and the tip still lies where its flight
+// from the player's position at the press took it. Thrown rising from a jump, the player has moved
+// far from that spot: the hook is drawn leaving the hand, not joined to the spot by a rope bent back.
+TEST_F(WhipTest, AThrowInTheAirLetsGoWithTheHookAtTheHand)
+{
+    struct Case {
+        const char* what;
+        u32 held;
+    };
+    const Case cases[] = {{"level", ButtonJump}, {"down and right", ButtonJump | ButtonDown | ButtonRight}};
+    for (const Case& c : cases) {
+        LoadWorld(Flat());
+        SpawnStanding(200.0f, 192.0f);
+        scrollX = scrollY = 0;
+        Tick(ButtonJump, ButtonJump);
+        ASSERT_GT(ThrowUntilRelease(c.held), 0) << c.what;
+        ASSERT_EQ(player->whipExtension, 1) << c.what;
+        ASSERT_EQ(whip->state, (u32)WhipIdle) << c.what;
+        const f32 handX = (f32)(i32)(P().x + (f32)player->handOffsetX);
+        const f32 handY = (f32)(i32)(P().y + (f32)player->handOffsetY);
+        ASSERT_GE(std::hypot(T().x - handX, T().y - handY), 12.0f) << c.what;
+        memset(frameBuffer, 0, (size_t)screenWidth * screenHeight * 4);
+        WhipDraw(whip);
+        // The hook is 11 px long about its point.
+        f32 farthest = 0.0f;
+        for (i32 y = 0; y < screenHeight; ++y)
+            for (i32 x = 0; x < screenWidth; ++x)
+                if (frameBuffer[rowOffsets[y] + x] & 0xFFFFFF)
+                    farthest = std::max(farthest, std::hypot((f32)x - handX, (f32)y - handY));
+        EXPECT_GT(farthest, 3.0f) << c.what;
+        EXPECT_LE(farthest, 7.5f) << c.what;
+        EXPECT_EQ(drawFlags, 0u) << c.what;
+        WhipUnload();
+        PlayerUnload();
+    }
 }
 
 TEST_F(WhipTest, TheSoundsLastWhileAnotherStageHoldsTheTypeAndReadZeroAfterItsLastUnload)

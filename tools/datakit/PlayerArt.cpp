@@ -1,8 +1,10 @@
 #include "tools/datakit/PlayerArt.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
+#include <map>
 
 #include "tools/datakit/ManifestWriter.h"
 #include "tools/datakit/SpriteCanvas.h"
@@ -53,8 +55,10 @@ std::vector<Rgb> PlayerColours()
     return colours;
 }
 
-// The whip arm's frames: frame f reaches f px from the player's position.
-constexpr int whipArmFrames = 41;
+// The whip arm's frames: 41 that reach f px from the player's position, then for each facing one
+// per 8 steps of the hand's angle to the body and per reach of 20 to 31 px.
+constexpr int armFromPosition = 41, armTurns = 32, armReaches = 12, armShortestReach = 20;
+constexpr int whipArmFrames = armFromPosition + 2 * armTurns * armReaches;
 
 // A frame is painted on a cell around the player's position, then cropped to what it covers.
 constexpr int cellLeft = -48, cellTop = -44, cellWidth = 96, cellHeight = 80;
@@ -153,8 +157,9 @@ void DrawArm(Canvas& c, const Figure& f, int i)
     c.Line(f.shoulder, f.elbow[i], 1.4, Sleeve);
     c.Line(f.elbow[i], f.hand[i], 1.3, Sleeve);
     if (i == 1) {
-        // The handle: a grip, then thinner where a long one reaches out to the rope.
-        const double grip = std::min(f.whipLength, 6.0);
+        // The handle: a grip, then thinner where a long one reaches out to the rope, and at its
+        // last pixel, where the rope is tied, whatever its length.
+        const double grip = std::min(f.whipLength - 1.0, 6.0);
         c.Line(f.hand[1], Along(f.hand[1], f.handleAngle, f.whipLength), 0.6, Handle);
         c.Line(f.hand[1], Along(f.hand[1], f.handleAngle, grip), 1.0, Handle);
     }
@@ -288,6 +293,207 @@ void HoldWhipAt(Figure& f, double direction, Pt grip, double bone = 6.5)
     f.whipLength = handle;
 }
 
+// ---- The whip arm clear of the face ----
+
+// The heads of the upright figures the whip arm is drawn over: standing and breathing in, the
+// steps of the walk, rising and falling; each once.
+std::vector<Pt> UprightHeads()
+{
+    Figure breathing;
+    ShiftUpper(breathing, 0, 1);
+    std::vector<Pt> heads = {Figure{}.head, breathing.head};
+    for (int frame = 0; frame < 8; ++frame)
+        heads.push_back(WalkFigure(frame).head);
+    for (int frame = 0; frame < 2; ++frame) {
+        heads.push_back(RisingFigure(frame).head);
+        heads.push_back(FallingFigure(frame).head);
+    }
+    std::vector<Pt> distinct;
+    for (Pt head : heads)
+        if (std::none_of(distinct.begin(), distinct.end(),
+                         [&](Pt d) { return std::hypot(d.x - head.x, d.y - head.y) < 0.1; }))
+            distinct.push_back(head);
+    return distinct;
+}
+
+// The face's pixels in any of those heads, each with what covering it costs: the eye most, the skin
+// in front of the head's middle, the back of the head hardly at all (the arm may pass over it).
+struct FacePixel {
+    Pt at;
+    double weight, slack;
+};
+
+const std::vector<FacePixel>& FacePixels()
+{
+    static const std::vector<FacePixel> face = [] {
+        std::map<std::pair<int, int>, double> weights;
+        for (Pt head : UprightHeads()) {
+            Canvas c;
+            DrawHead(c, head);
+            for (int row = 0; row < cellHeight; ++row)
+                for (int column = 0; column < cellWidth; ++column) {
+                    const u8 colour = c.pixels[(size_t)row * cellWidth + column];
+                    const int x = column + cellLeft, y = row + cellTop;
+                    double& weight = weights[{x, y}];
+                    if (colour == Skin)
+                        weight = std::max(weight, x >= head.x ? 3.0 : 0.1);
+                    else if (colour == Ink) // the head's only ink is its eye
+                        weight = 10.0;
+                }
+        }
+        // The turn a frame may still be given moves a pixel a tenth of its distance from the position.
+        std::vector<FacePixel> pixels;
+        for (const auto& [at, weight] : weights)
+            pixels.push_back({{(double)at.first, (double)at.second}, weight, 0.1 * std::hypot(at.first, at.second)});
+        return pixels;
+    }();
+    return face;
+}
+
+double SegmentDistance(Pt p, Pt a, Pt b)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y, square = dx * dx + dy * dy;
+    const double t = square > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / square, 0.0, 1.0) : 0.0;
+    const double ex = p.x - a.x - t * dx, ey = p.y - a.y - t * dy;
+    return std::sqrt(ex * ex + ey * ey);
+}
+
+// Where the whip arm's handle ends: the rope starts there.
+Pt HandleEnd(const Figure& f)
+{
+    return Along(f.hand[1], f.handleAngle, f.whipLength);
+}
+
+// What the whip arm as DrawArm paints it, with its rim, covers of the face, counted up to `enough`:
+// a pixel counts when a stroke comes within its own width and the rim's pixel of it, and half a
+// pixel more, and a tenth of the pixel's distance from the position more (the drawing turns a frame
+// painted for the middle of its 8 steps of angle up to 4 steps either way about the position).
+double FaceCovered(const Figure& f, double enough = 1e9)
+{
+    struct Stroke {
+        Pt a, b;
+        double reach; // the paint's and the rim's
+        double left, right, top, bottom;
+    };
+    const Pt hand = f.hand[1], u = Along({0, 0}, f.handleAngle, 1.0);
+    const auto along = [&](double length) { return Pt{hand.x + u.x * length, hand.y + u.y * length}; };
+    Stroke strokes[5];
+    int count = 0;
+    const auto stroke = [&](Pt a, Pt b, double radius) {
+        const double reach = std::sqrt(radius * radius + 0.25) + 1.5, out = reach + 1.5; // the farthest slack
+        Stroke s{a, b, reach, std::min(a.x, b.x) - out, std::max(a.x, b.x) + out, std::min(a.y, b.y) - out,
+                 std::max(a.y, b.y) + out};
+        // Only strokes that come near the head at all are looked at pixel by pixel.
+        if (s.right >= -6 && s.left <= 10 && s.bottom >= -15 && s.top <= -2)
+            strokes[count++] = s;
+    };
+    stroke(f.shoulder, f.elbow[1], 1.4);
+    stroke(f.elbow[1], hand, 1.3);
+    stroke(hand, along(std::min(f.whipLength, 6.0)), 1.0);
+    stroke(hand, along(f.whipLength), 0.6);
+    stroke(hand, hand, 1.5);
+    double covered = 0;
+    for (const FacePixel& p : FacePixels()) {
+        for (int i = 0; i < count; ++i) {
+            const Stroke& s = strokes[i];
+            if (p.at.x < s.left || p.at.x > s.right || p.at.y < s.top || p.at.y > s.bottom)
+                continue;
+            if (SegmentDistance(p.at, s.a, s.b) <= s.reach + p.slack) {
+                covered += p.weight;
+                break;
+            }
+        }
+        if (covered >= enough)
+            break;
+    }
+    return covered;
+}
+
+// A whip arm posed over the face is posed again round it: the handle's end stays where the rope
+// starts, and the hand moves within the arm's reach so that arm and handle pass behind the head or
+// under the face. Of those poses the one chosen covers the least of the face for a handle as near
+// the rope's line (`direction`) and as short as may be, and a hand that leads the body toward the
+// rope: ahead along the rope and near its line through the player's position, so that the body
+// still hangs beyond the hand.
+void KeepFaceClear(Figure& f, double direction, double bone = 6.5)
+{
+    if (FaceCovered(f) == 0)
+        return;
+    const Pt end = HandleEnd(f);
+    const Figure posed = f;
+    // The twins facing left, and every data set written after the first, ask for the same poses.
+    static std::map<std::array<long, 5>, Figure> found;
+    const auto thousandths = [](double v) { return std::lround(v * 1000.0); };
+    const std::array<long, 5> key{thousandths(std::remainder(direction, 256.0)), thousandths(end.x),
+                                  thousandths(end.y), thousandths(f.shoulder.x), thousandths(f.shoulder.y)};
+    if (const auto known = found.find(key); known != found.end()) {
+        f = known->second;
+        return;
+    }
+    const Pt u = Along({0, 0}, direction, 1.0);
+    const auto bearing = [&](Pt hand) {
+        const double angle = std::atan2(end.y - hand.y, end.x - hand.x) * 256.0 / (2.0 * pi);
+        const double bent = std::fabs(std::remainder(angle - direction, 256.0)) * 2.0 * pi / 256.0;
+        const double handle = std::hypot(end.x - hand.x, end.y - hand.y);
+        const double ahead = (hand.x - posed.shoulder.x) * u.x + (hand.y - posed.shoulder.y) * u.y;
+        const double wide = std::fabs(hand.x * u.y - hand.y * u.x);
+        return 4.0 * bent + 0.25 * std::max(0.0, handle - 6.0) - 0.2 * ahead + 0.4 * wide;
+    };
+    struct Pose {
+        double bearing; // the cost besides the face
+        Pt hand;
+        double bend;
+    };
+    const auto reachable = [&](Pt hand) {
+        const double handle = std::hypot(end.x - hand.x, end.y - hand.y);
+        return std::hypot(hand.x - posed.shoulder.x, hand.y - posed.shoulder.y) <= 2 * bone && handle >= 4.0 &&
+               handle <= 24.0;
+    };
+    const auto pose = [&](const Pose& p) {
+        Figure g = posed;
+        ReachTo(g, 1, p.hand, p.bend, bone);
+        g.handleAngle = std::atan2(end.y - p.hand.y, end.x - p.hand.x) * 256.0 / (2.0 * pi);
+        g.whipLength = std::hypot(end.x - p.hand.x, end.y - p.hand.y);
+        return g;
+    };
+    double best = bearing(f.hand[1]) + FaceCovered(f);
+    Pose chosen{0, f.hand[1], 0};
+    const auto consider = [&](const Pose& p) {
+        const Figure g = pose(p);
+        const double cost = p.bearing + FaceCovered(g, best - p.bearing);
+        if (cost < best) {
+            best = cost;
+            f = g;
+            chosen = p;
+        }
+    };
+    // The hands chosen for this direction at other reaches first, which makes the best so far low
+    // and leaves far fewer poses to look at; then every hand on a half-pixel grid, from the lowest
+    // cost besides the face up, until none left could cost less than the best.
+    static std::map<long, std::vector<Pose>> chosenFor;
+    std::vector<Pose>& earlier = chosenFor[key[0]];
+    for (const Pose& p : earlier)
+        if (reachable(p.hand))
+            consider({bearing(p.hand), p.hand, p.bend});
+    std::vector<Pose> poses;
+    for (double dy = -2 * bone; dy <= 2 * bone; dy += 0.5)
+        for (double dx = -2 * bone; dx <= 2 * bone; dx += 0.5) {
+            const Pt hand{posed.shoulder.x + dx, posed.shoulder.y + dy};
+            if (reachable(hand))
+                for (double bend : {1.0, -1.0})
+                    poses.push_back({bearing(hand), hand, bend});
+        }
+    std::stable_sort(poses.begin(), poses.end(), [](const Pose& a, const Pose& b) { return a.bearing < b.bearing; });
+    for (const Pose& p : poses) {
+        if (p.bearing >= best)
+            break;
+        consider(p);
+    }
+    found[key] = f;
+    if (chosen.bend != 0)
+        earlier.push_back(chosen);
+}
+
 // The hang: towed through the air by the rope while zipping to what the whip holds. The drawing
 // turns it to the way the body flies, so it is painted flying forward: stretched out level with
 // the shoulder at the position, the back hand on the handle ahead (the whip arm brings the front
@@ -347,19 +553,21 @@ void DrawSlash(Canvas& c, const Swing* swings, int frame, u8 colour)
 // Throws: the arm winds up behind (frames 0-4); from the release at frame 5 the rope is out and the
 // arm holds the whip out along the throw, the end of its handle where the throw starts the rope
 // (`grip`, right-facing); the back arm swings through. The overlay lies over the standing body's
-// own head and torso, so the upper body stays put: the arm reaches from a shoulder thrust forward.
+// own head and torso, so the upper body stays put, and the arm leaves the shoulder the whip arm
+// leaves once the throw is over. Over the top the arm passes behind the head or under the face.
 Figure ThrowFigure(double direction, Pt grip, int frame)
 {
     Figure f;
     if (frame < 5) {
         AimArm(f, 1, direction - 100 + frame * 18, 11);
         f.whipLength = 5;
+        KeepFaceClear(f, f.handleAngle);
         AimArm(f, 0, 100, 8);
         return f;
     }
     AimArm(f, 0, 110 + (frame - 5) * 12, 8);
-    f.shoulder = Along(f.shoulder, direction, 2.0);
     HoldWhipAt(f, direction, grip);
+    KeepFaceClear(f, direction);
     return f;
 }
 
@@ -535,12 +743,29 @@ std::vector<AnimSpec> PlayerAnimations()
     a[13] = {walkFrames, walkFrameTicks, 0, FigurePainter(WalkFigure, Upper | BackArm), {}};
     a[14] = {walkFrames, walkFrameTicks, 0, FigurePainter(WalkFigure, FrontArm), {}};
 
-    // The whip arm, turned by the drawing about the player's position toward the hand where the rope
-    // starts: frame f reaches f px along x, the arm out and the handle making up the rest.
-    a[18] = {whipArmFrames, 8, 0, [](FrameInfo& info, int reach) {
+    // The whip arm, turned by the drawing about the player's position so that the frame's x axis
+    // runs to the hand where the rope starts. Frames 0-40 reach f px from the position itself, for
+    // the hang, whose shoulder lies there. The rest leave the upright figures' shoulder: for each
+    // facing, a frame per 8 steps of the hand's angle to the body and per reach, each painted turned
+    // back by its angle, so that turned by the drawing it starts at the shoulder and passes the head
+    // behind or under the face.
+    a[18] = {whipArmFrames, 8, 0, [](FrameInfo& info, int frame) {
                  Figure f;
-                 f.shoulder = {0, 0};
-                 HoldWhipAt(f, 0, {std::max(reach, 6) * 1.0, 0});
+                 if (frame < armFromPosition) {
+                     f.shoulder = {0, 0};
+                     HoldWhipAt(f, 0, {std::max(frame, 6) * 1.0, 0});
+                 } else {
+                     const int k = frame - armFromPosition;
+                     const bool left = k >= armTurns * armReaches;
+                     const double turn = k / armReaches % armTurns * (256.0 / armTurns);
+                     const double reach = armShortestReach + k % armReaches;
+                     // In the right-facing figure, which the twin facing left mirrors.
+                     const double toward = left ? 128.0 - turn : turn;
+                     HoldWhipAt(f, toward, Along({0, 0}, toward, reach));
+                     KeepFaceClear(f, toward);
+                     info.canvas.mirror = left;
+                     info.canvas.Rotate(left ? turn : -turn);
+                 }
                  DrawArm(info.canvas, f, 1);
                  info.hand = f.hand[1];
              }, {}};
