@@ -334,11 +334,12 @@ const std::vector<FacePixel>& FacePixels()
                 for (int column = 0; column < cellWidth; ++column) {
                     const u8 colour = c.pixels[(size_t)row * cellWidth + column];
                     const int x = column + cellLeft, y = row + cellTop;
-                    double& weight = weights[{x, y}];
-                    if (colour == Skin)
+                    if (colour == Skin) {
+                        double& weight = weights[{x, y}];
                         weight = std::max(weight, x >= head.x ? 3.0 : 0.1);
-                    else if (colour == Ink) // the head's only ink is its eye
-                        weight = 10.0;
+                    } else if (colour == Ink) { // the head's only ink is its eye
+                        weights[{x, y}] = 10.0;
+                    }
                 }
         }
         // The turn a frame may still be given moves a pixel a tenth of its distance from the position.
@@ -468,7 +469,7 @@ void KeepFaceClear(Figure& f, double direction, double bone = 6.5)
         }
     };
     // The hands chosen for this direction at other reaches first, which makes the best so far low
-    // and leaves far fewer poses to look at; then every hand on a half-pixel grid, from the lowest
+    // and leaves far fewer poses to look at; then every hand on a pixel grid, from the lowest
     // cost besides the face up, until none left could cost less than the best.
     static std::map<long, std::vector<Pose>> chosenFor;
     std::vector<Pose>& earlier = chosenFor[key[0]];
@@ -476,8 +477,8 @@ void KeepFaceClear(Figure& f, double direction, double bone = 6.5)
         if (reachable(p.hand))
             consider({bearing(p.hand), p.hand, p.bend});
     std::vector<Pose> poses;
-    for (double dy = -2 * bone; dy <= 2 * bone; dy += 0.5)
-        for (double dx = -2 * bone; dx <= 2 * bone; dx += 0.5) {
+    for (double dy = -2 * bone; dy <= 2 * bone; dy += 1.0)
+        for (double dx = -2 * bone; dx <= 2 * bone; dx += 1.0) {
             const Pt hand{posed.shoulder.x + dx, posed.shoulder.y + dy};
             if (reachable(hand))
                 for (double bend : {1.0, -1.0})
