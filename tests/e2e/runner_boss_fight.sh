@@ -114,6 +114,7 @@ import json, shutil, sys
 sys.path.insert(0, sys.argv[1])
 from sprite_extents import Image  # PIL, wherever the distribution put it
 from PIL import ImageDraw
+from contact_sheet import in_rows, save_sheet
 from boss_trace import rows, body, caught_bale
 evidence = sys.argv[2]
 
@@ -212,7 +213,7 @@ names = ['standing', 'slam', 'catch', 'throw', 'bale throw', 'dying']
 moments = picks['sheet']
 check(all(n in moments for n in names), f'moments missing from the fight: {[n for n in names if n not in moments]}')
 W, H = 200, 240
-sheet = Image.new('RGB', (W * 2 * 3, H * 2 * 2))
+cuts = []
 for i, name in enumerate(names):
     if name not in moments:
         continue
@@ -222,9 +223,9 @@ for i, name in enumerate(names):
     cut = frame(tick).crop((cx - W // 2, cy + FEET + 14 - H, cx + W // 2, cy + FEET + 14))
     cut = cut.resize((W * 2, H * 2), Image.NEAREST)
     ImageDraw.Draw(cut).text((6, 4), f'{name}, tick {tick}', fill=(255, 255, 255))
-    sheet.paste(cut, ((i % 3) * W * 2, (i // 3) * H * 2))
+    cuts.append(cut)
     shutil.copy(f'f{tick}.png', f'{evidence}/{i}-{name.replace(" ", "-")}-{tick}.png')
-sheet.save(f'{evidence}/sheet.png')
+save_sheet(in_rows(cuts, 3), f'{evidence}/sheet.png')
 
 if failures:
     print('\n'.join(failures[:20]))

@@ -33,6 +33,7 @@ except ImportError:
 runner, here, evidence = sys.argv[1:4]
 sys.path.insert(0, here)
 from combat_steps import drive, health_drops
+from contact_sheet import in_rows, save_sheet
 
 BOOTS, HAT, SHIRT = (78, 44, 20), (118, 66, 26), (56, 100, 224)
 WHEEL = {(90, 90, 100), (60, 60, 64), (176, 130, 80), (214, 170, 110)}  # rim, hub, spokes
@@ -208,17 +209,7 @@ for t in range(52, 85, 4):
     cell(rgb, r, f'wagon {t} +{wheel:.0f}', [(px + wheel, py + 4, (255, 0, 0))], span=(40, 40, 80, 32))
 
 # A row of 8 cells at most, each case from a row of its own.
-lines = [case[i:i + 8] for case in cells.values() for i in range(0, len(case), 8)]
-sheet = Image.new('RGB', (max(sum(c.width for c in line) for line in lines), sum(line[0].height for line in lines)),
-                  (32, 32, 32))
-y = 0
-for line in lines:
-    x = 0
-    for c in line:
-        sheet.paste(c, (x, y))
-        x += c.width
-    y += line[0].height
-sheet.save(f'{evidence}/contact_sheet.png')
+save_sheet([line for case in cells.values() for line in in_rows(case, 8)], f'{evidence}/contact_sheet.png')
 open(f'{evidence}/measured.txt', 'w').write('\n'.join(report) + '\n')
 if failures:
     print('\n'.join(failures[:30]))

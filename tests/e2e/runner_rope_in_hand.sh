@@ -74,7 +74,7 @@ for run in "${runs[@]}"; do
 done
 if [ -n "${KEEP_DIR:-}" ]; then mkdir -p "$KEEP_DIR" && cp ./*.csv ./*.png "$KEEP_DIR/"; fi
 
-python3 - "$evidence" "${runs[@]}" <<'PY'
+python3 - "$here" "$evidence" "${runs[@]}" <<'PY'
 import csv, math, sys
 try:
     from PIL import Image, ImageDraw
@@ -82,7 +82,9 @@ except ImportError:
     sys.path.append('/usr/lib/python3/dist-packages')
     from PIL import Image, ImageDraw
 
-evidence, runs = sys.argv[1], [r.split('|') for r in sys.argv[2:]]
+here, evidence, runs = sys.argv[1], sys.argv[2], [r.split('|') for r in sys.argv[3:]]
+sys.path.insert(0, here)
+from contact_sheet import in_rows, save_sheet
 # The whip's line and its shade, its links and their sparkles.
 ROPE = {(176, 112, 52), (92, 52, 22), (160, 96, 40), (100, 56, 20), (255, 226, 80)}
 SPARKLE = (255, 255, 255)
@@ -206,18 +208,10 @@ for t in throw_ticks:
     if sum(t <= m < t + 30 for m in measured) < 3:
         failures.append(f'the throw pressed at tick {t} showed its rope in fewer than 3 frames')
 
-columns = 10
-sheet = Image.new('RGB', (columns * 240, (len(cells) + columns - 1) // columns * 240), (32, 32, 32))
-for i, cell in enumerate(cells):
-    sheet.paste(cell, (i % columns * 240, i // columns * 240))
-sheet.save(f'{evidence}/contact_sheet.png')
+save_sheet(in_rows(cells, 10), f'{evidence}/contact_sheet.png')
 if len(moments) < len(MOMENTS):
     failures.append(f'only {len(moments)} of the {len(MOMENTS)} moments were drawn')
-columns = 6
-sheet = Image.new('RGB', (columns * 320, (len(MOMENTS) + columns - 1) // columns * 320), (32, 32, 32))
-for i, key in enumerate(m for m in MOMENTS if m in moments):
-    sheet.paste(moments[key], (i % columns * 320, i // columns * 320))
-sheet.save(f'{evidence}/face_and_release.png')
+save_sheet(in_rows((moments[m] for m in MOMENTS if m in moments), 6), f'{evidence}/face_and_release.png')
 open(f'{evidence}/measured.txt', 'w').write('\n'.join(report) + '\n')
 if failures:
     print('\n'.join(failures[:30]))
