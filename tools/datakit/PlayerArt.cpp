@@ -302,7 +302,7 @@ std::vector<Pt> UprightHeads()
     Figure breathing;
     ShiftUpper(breathing, 0, 1);
     std::vector<Pt> heads = {Figure{}.head, breathing.head};
-    for (int frame = 0; frame < 8; ++frame)
+    for (int frame = 0; frame < walkFrames; ++frame)
         heads.push_back(WalkFigure(frame).head);
     for (int frame = 0; frame < 2; ++frame) {
         heads.push_back(RisingFigure(frame).head);
