@@ -29,9 +29,15 @@ void ReadAll()
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    SetUpFuzzFolder("pack", argc, argv);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size)
 {
-    EnterFuzzFolder("pack");
+    const InFuzzFolder inFolder;
     if (!WriteFuzzFile("data.ch3", data, size, 4096))
         abort();
     OpenDataPack();

@@ -2,7 +2,8 @@
 # Builds the fuzz preset and runs every libFuzzer target for a few seconds each (the first argument,
 # 15 by default). Fails when a target finds a crash; its input is kept under
 # BUILD/fuzz-artifacts/TARGET/ and the end of its log is printed. FUZZ_BUILD_DIR chooses the build
-# folder (build/fuzz by default).
+# folder (build/fuzz by default). First, scripts/fuzz-relative-paths.sh runs the pack target the way
+# it is run by hand, with relative paths.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,6 +20,9 @@ if [ -x "$build/fuzz/fuzz_seeds" ]; then
 fi
 
 status=0
+echo "== relative paths"
+scripts/fuzz-relative-paths.sh "$build" || status=1
+
 targets=$(find "$build/fuzz" -maxdepth 1 -type f -name '*_fuzz' -perm -u+x | sort)
 if [ -z "$targets" ]; then
     echo "fuzz: no targets found in $build/fuzz" >&2
