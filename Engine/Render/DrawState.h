@@ -31,7 +31,7 @@ inline void RestDrawState()
 
 // Float to integer, truncated toward zero; values past the i32 range (and NaN, as 0) are clamped,
 // since such a conversion is undefined in C++.
-inline i32 TruncateToI32(f64 value)
+constexpr i32 TruncateToI32(f64 value)
 {
     if (!(value == value))
         return 0;

@@ -23,6 +23,8 @@
 #include "Game/Actors/HitResolution.h"
 #include "Game/Actors/StageSettings.h"
 #include "Game/Display/Hud.h"
+#include "Game/Player/PlayerAnimations.h"
+#include "Game/Player/PlayerMotion.h"
 #include "Game/Whip/Whip.h"
 #include "Game/World/Bonus.h"
 
@@ -34,8 +36,7 @@ u32 jumpSound, jump2Sound, landSound, deathSound, healthSound, lifeSound;
 
 namespace {
 
-// Tuning set at Init.
-constexpr f32 baseMaxRun = 2.65625f;
+// Tuning set at Init; the running limit is the movement states' (PlayerMotion.h).
 constexpr f32 baseAccel = 0.15625f;
 constexpr f32 baseFriction = 0.140625f;
 constexpr f32 baseJumpSpeed = 5.59375f;
@@ -44,12 +45,10 @@ constexpr f32 baseGravity = 0.28125f;
 constexpr u8 startingHealth = 5;
 constexpr f32 bonesPerHealth = 48.0f;
 
-// Body animations the update picks (right, left), and the running animations that raise dust.
-constexpr u16 fallRight = 55, fallLeft = 58;
-constexpr u16 firstDustAnim = 39, lastDustAnim = 42;
+using namespace PlayerAnim;
+
+// The dust's animation for a fast run.
 constexpr u16 fastDustAnim = 4;
-// The overlay frame at which a throw lets go of the whip.
-constexpr u16 throwReleaseFrame = 5;
 
 // Camera look up and down.
 constexpr u8 lookPress = 30;
@@ -165,7 +164,7 @@ void PlayerInit(void* instance)
     player->editorType = 0;
     player->actor.anims[HurtAnim] = -1;
     player->player = 0;
-    player->maxRun = baseMaxRun;
+    player->maxRun = playerRunLimit;
     player->accel = baseAccel;
     player->friction = baseFriction;
     player->jumpSpeed = baseJumpSpeed;
@@ -280,7 +279,7 @@ void PlayerUpdate(void* instance)
 
     // Running dust, once a cycle of the run.
     const u16 shown = player->anim.animIndex;
-    if (shown >= firstDustAnim && shown <= lastDustAnim && header->groundContact && player->anim.frameIndex == 0 &&
+    if (shown >= firstDust && shown <= lastDust && header->groundContact && player->anim.frameIndex == 0 &&
         player->anim.prevFrameIndex != 0) {
         const i32 t = (i32)header->angle & 255;
         const f32 x = header->x - (f32)cosTable[(t - 64) & 255] * 12.0f / 327.68f;

@@ -15,20 +15,11 @@
 #include "Engine/Render/VideoMode.h"
 #include "Game/Actors/AttackBoxes.h"
 #include "Game/Player/Player.h"
+#include "Game/Player/PlayerAnimations.h"
 
 namespace {
 
-// Animations of the player's set (right-facing, left-facing).
-constexpr u16 armRight = 0, armLeft = 1;
-constexpr u16 whipHandRight = 2, whipHandLeft = 3;
-constexpr u16 standRight = 4, standLeft = 5;
-constexpr u16 spinRight = 8, spinLeft = 9;
-constexpr u16 hurtRight = 10, hurtLeft = 11;
-constexpr u16 walkRight = 12, walkLeft = 15;
-constexpr u16 whipArm = 18;
-constexpr u16 airAttackRight = 44, airAttackLeft = 46;
-constexpr u16 riseRight = 49, riseLeft = 52, fallRight = 55, fallLeft = 58;
-constexpr u16 hangRight = 59, hangLeft = 60;
+using namespace PlayerAnim;
 
 // Debug view colours of the hitbox outline.
 constexpr u8 groundOutline = 65, airOutline = 66;
@@ -90,11 +81,6 @@ bool RopeOut(const PlayerRecord* player)
     return player->whip && (player->whipExtension != 0 || PlayerWhipState(player) != 0);
 }
 
-// The whip arm's frames: the first reach f px from the player's position; the rest leave the
-// shoulder of the upright bodies, for each facing a frame per 8 steps of the hand's angle to the
-// body and per reach of 20 to 31 px.
-constexpr i32 armFromPosition = 41, armTurns = 32, armReaches = 12, armShortestReach = 20;
-
 // The whip arm reaches to the hand where the whip's drawing starts the rope, in every pose: turned
 // to the hand offset (screen terms, for a throw and on the rope alike), so that it ends where the
 // rope starts; the whip's own angle cannot serve, as it is held y down in a throw and y up on the
@@ -109,11 +95,8 @@ void DrawWhipArm(const Layers& at, bool upright)
     const i32 angle = VectorToAngle(hx, hy);
     i32 frame = reach;
     if (upright) {
-        const i32 turn = ((angle - spriteAngle + 128 / armTurns) & 255) / (256 / armTurns);
-        const i32 longer = reach < armShortestReach                   ? 0
-                           : reach >= armShortestReach + armReaches ? armReaches - 1
-                                                                    : reach - armShortestReach;
-        frame = armFromPosition + ((at.player->facing ? armTurns : 0) + turn) * armReaches + longer;
+        const i32 turn = ((angle - spriteAngle + 128 / whipArmTurns) & 255) / (256 / whipArmTurns);
+        frame = WhipArmFrame(at.player->facing, turn, reach);
     }
     spriteAngle = angle;
     DrawLayer(at, whipArm, frame);
@@ -156,8 +139,8 @@ void DrawBody(PlayerRecord* player, ObjectHeader* header, AnimSet* set)
                 DrawLayer(at, shown == standRight ? whipHandRight : whipHandLeft, 0);
         }
         break;
-    case spinRight:
-    case spinLeft: {
+    case ropeSpinRight:
+    case ropeSpinLeft: {
         // The body hangs under the rope: a frame per 10 steps of the rope's angle (the rope's
         // angle from the player to its anchor, y up). A rope running down to its anchor, as to a
         // floor hook, shows the frame of the opposite angle turned over, the hands still toward
@@ -167,7 +150,8 @@ void DrawBody(PlayerRecord* player, ObjectHeader* header, AnimSet* set)
             ropeAngle -= 128;
             spriteAngle += 128;
         }
-        DrawLayer(at, shown, player->facing ? 12 - ropeAngle / 10 : ropeAngle / 10);
+        const i32 step = ropeAngle / ropeSpinStep;
+        DrawLayer(at, shown, player->facing ? (ropeSpinFrames - 1) - step : step);
         break;
     }
     case hurtRight:
@@ -179,7 +163,7 @@ void DrawBody(PlayerRecord* player, ObjectHeader* header, AnimSet* set)
     }
     case walkRight:
     case walkLeft:
-        body.speed = (u16)TruncateToI32(std::fabs(header->groundSpeed) * 56.0f + 128.0f);
+        body.speed = WalkFrameSpeed(header->groundSpeed);
         DrawLayer(at, shown, frame);
         if (overlay) {
             DrawOverlay(at);
@@ -187,11 +171,11 @@ void DrawBody(PlayerRecord* player, ObjectHeader* header, AnimSet* set)
             if (!inGlowPass)
                 SteerAngle(header, 32, 224, 0.5f, 0.1f, 6.0f);
             spriteAngle = TruncateToI32(header->rotation);
-            DrawLayer(at, shown + 1, frame);
+            DrawLayer(at, shown + walkUpperBody, frame);
             if (ropeOut)
                 DrawWhipArm(at, true);
             else
-                DrawLayer(at, shown + 2, frame);
+                DrawLayer(at, shown + walkWhipHand, frame);
         }
         break;
     case airAttackRight:
@@ -207,11 +191,11 @@ void DrawBody(PlayerRecord* player, ObjectHeader* header, AnimSet* set)
         if (overlay) {
             DrawOverlay(at);
         } else {
-            DrawLayer(at, shown - 2, frame);
+            DrawLayer(at, shown - airUpperBody, frame);
             if (ropeOut)
                 DrawWhipArm(at, true);
             else
-                DrawLayer(at, shown - 1, frame);
+                DrawLayer(at, shown - airWhipHand, frame);
         }
         break;
     case hangRight:

@@ -17,21 +17,15 @@
 #include "Game/Actors/StageSettings.h"
 #include "Game/Display/Fade.h"
 #include "Game/Player/Player.h"
+#include "Game/Player/PlayerAnimations.h"
 #include "Game/Player/PlayerMotion.h"
 #include "Game/Whip/Whip.h"
 #include "Game/World/Collect.h"
 
 namespace {
 
-// Body animations (right, left).
-constexpr u16 hurtRight = 10, hurtLeft = 11;
-constexpr u16 tumbleRight = 37, tumbleLeft = 38;
+using namespace PlayerAnim;
 
-// Frames of the hurt animation: the flight frames jump to their landing twins, and the landing
-// ends on its last frames.
-constexpr u16 hurtLandJump = 6;
-constexpr u16 hurtFlightFirst = 10, hurtFlightLast = 16;
-constexpr u16 hurtEndFrameA = 15, hurtEndFrameB = 21;
 constexpr i16 lastTickOfFrame = 257; // a frame timer below this has one tick left
 
 constexpr f32 knockSpeed = 2.5f;

@@ -14,6 +14,7 @@
 #include "Engine/Platform/Controls.h"
 #include "Game/Actors/StageSettings.h"
 #include "Game/Player/Player.h"
+#include "Game/Player/PlayerAnimations.h"
 #include "Game/Player/PlayerMotion.h"
 #include "Game/Whip/Whip.h"
 
@@ -127,17 +128,7 @@ void PlayerGroundRun(PlayerRecord* player, u32 held, f32 s, f32 gain)
 
 namespace {
 
-// Body animations (right, left) and the ground attack overlays.
-constexpr u16 standRight = 4, standLeft = 5;
-constexpr u16 ropeSpinRight = 8, ropeSpinLeft = 9;
-constexpr u16 walkRight = 12, walkLeft = 15;
-constexpr u16 slideRight = 41, slideLeft = 42;
-constexpr u16 airAttackRight = 44, airAttackLeft = 46;
-constexpr u16 riseRight = 49, riseLeft = 52;
-constexpr u16 fallRight = 55, fallLeft = 58;
-constexpr u16 hangRight = 59, hangLeft = 60;
-constexpr u16 swingRight = 30, swingLeft = 34;
-constexpr u16 secondSwingRight = 32, secondSwingLeft = 36;
+using namespace PlayerAnim;
 
 constexpr f32 airMaxRun = playerRunLimit;
 constexpr f32 jumpCutSpeed = -0.9375f;

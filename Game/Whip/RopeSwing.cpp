@@ -7,6 +7,7 @@
 #include "Engine/Platform/Controls.h"
 #include "Game/Player/Player.h"
 #include "Game/Whip/Whip.h"
+#include "Game/Whip/WhipHand.h"
 
 namespace {
 
@@ -169,7 +170,7 @@ void SwingRope(PlayerRecord* player)
         u8 b = VectorToAngle(anchorX - body->x, anchorY - body->y);
         if (player->facing == 1)
             b = (u8)(b + 128);
-        const i32 r = player->facing == 1 ? -21 : 21;
+        const i32 r = player->facing == 1 ? -ropeHandReach : ropeHandReach;
         player->handOffsetX = (cosTable[b] * r) / 256;
         player->handOffsetY = (sinTable[b] * r) / 256;
     }

@@ -5,6 +5,7 @@
 #include "Engine/Collision/AngleTables.h"
 #include "Engine/Platform/Controls.h"
 #include "Game/Player/Player.h"
+#include "Game/Whip/WhipHand.h"
 
 namespace {
 
@@ -18,26 +19,6 @@ constexpr u32 aimAny = aimUp | aimDown | aimLeft | aimRight;
 // The overlay frame before which a swing cannot be cut by a throw.
 constexpr u16 throwCutFrame = 5;
 
-// One direction of the throw.
-struct ThrowRow {
-    u8 throwAngle;     // mathematical, y up
-    u8 throwDirection; // 4 level, 5 up diagonal, 6 up, 7 down, 8 down diagonal
-    f32 tipAngle;      // screen, y down
-    i32 handX, handY;
-    u16 animation;
-};
-
-constexpr ThrowRow upLeft{32, 5, 160.0f, -26, -17, 25};
-constexpr ThrowRow upRight{96, 5, 224.0f, 24, -17, 20};
-constexpr ThrowRow upFacingRight{64, 6, 192.0f, 1, -29, 19};
-constexpr ThrowRow upFacingLeft{64, 6, 192.0f, -3, -29, 24};
-constexpr ThrowRow downLeft{160, 8, 96.0f, -24, 15, 27};
-constexpr ThrowRow downRight{224, 8, 32.0f, 22, 15, 22};
-constexpr ThrowRow downFacingRight{192, 7, 64.0f, 1, 25, 23};
-constexpr ThrowRow downFacingLeft{192, 7, 64.0f, -3, 25, 28};
-constexpr ThrowRow levelRight{0, 4, 0.0f, 31, 1, 21};
-constexpr ThrowRow levelLeft{128, 4, 128.0f, -31, 1, 26};
-
 PlayerControls& ControlsOf(const PlayerRecord* player)
 {
     return playerControls[player->player & (playerCount - 1)];
@@ -48,23 +29,23 @@ const ThrowRow& ChooseThrow(PlayerRecord* player, u32 held)
 {
     if (held & ButtonUp) {
         if (held & ButtonLeft)
-            return upLeft;
+            return throwUpLeft;
         if (held & ButtonRight)
-            return upRight;
-        return player->facing ? upFacingLeft : upFacingRight;
+            return throwUpRight;
+        return player->facing ? throwUpFacingLeft : throwUpFacingRight;
     }
     if (held & ButtonDown) {
         if (held & ButtonLeft)
-            return downLeft;
+            return throwDownLeft;
         if (held & ButtonRight)
-            return downRight;
-        return player->facing ? downFacingLeft : downFacingRight;
+            return throwDownRight;
+        return player->facing ? throwDownFacingLeft : throwDownFacingRight;
     }
     if (held & ButtonLeft)
         player->facing = 1;
     if (held & ButtonRight)
         player->facing = 0;
-    return player->facing ? levelLeft : levelRight;
+    return player->facing ? throwLevelLeft : throwLevelRight;
 }
 
 // Sets the tip's speed so that it reaches the rope's end this tick.

@@ -75,7 +75,7 @@ done
 if [ -n "${KEEP_DIR:-}" ]; then mkdir -p "$KEEP_DIR" && cp ./*.csv ./*.png "$KEEP_DIR/"; fi
 
 python3 - "$here" "$evidence" "${runs[@]}" <<'PY'
-import csv, math, sys
+import csv, math, re, sys
 try:
     from PIL import Image, ImageDraw
 except ImportError:
@@ -90,10 +90,16 @@ ROPE = {(176, 112, 52), (92, 52, 22), (160, 96, 40), (100, 56, 20), (255, 226, 8
 SPARKLE = (255, 255, 255)
 GLOVE, HANDLE, SHIRT, SKIN = (232, 176, 96), (128, 80, 44), (56, 100, 224), (240, 196, 150)
 STEEL = {(150, 156, 172), (222, 228, 240)}  # the hook's
+# The throw table's hand offsets, read from the game's own header rather than copied here.
+THROWS = {name: (int(x), int(y)) for name, x, y in re.findall(
+    r'constexpr ThrowRow (\w+)\{[^,]+,[^,]+,[^,]+,\s*(-?\d+),\s*(-?\d+),', open(f'{here}/../../Game/Whip/WhipHand.h').read())}
+if len(THROWS) != 10:
+    sys.exit(f'FAIL: read {len(THROWS)} rows of the throw table, not 10')
 # The ticks the air throws let go, with the throw's hand offset: down and right, down facing right,
 # down and left, down facing left, and the swing's up and right.
-RELEASES = {('throws', 166): (22, 15), ('throws', 226): (1, 25), ('throws', 406): (-24, 15),
-            ('throws', 466): (-3, 25), ('swing', 513): (24, -17)}
+RELEASES = {('throws', 166): THROWS['throwDownRight'], ('throws', 226): THROWS['throwDownFacingRight'],
+            ('throws', 406): THROWS['throwDownLeft'], ('throws', 466): THROWS['throwDownFacingLeft'],
+            ('swing', 513): THROWS['throwUpRight']}
 # The moments shown on the second sheet: the up throw standing and its rope coming back, hooked in
 # the air under the beam (twice), the zip up from the Graveyard's ground, and the releases.
 MOMENTS = ([('throws', t) for t in (50, 52, 54, 56, 58)] + [('swing', t) for t in range(528, 540, 2)] +

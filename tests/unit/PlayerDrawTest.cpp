@@ -20,7 +20,9 @@
 #include "Game/Actors/ActorBlock.h"
 #include "Game/Actors/AttackBoxes.h"
 #include "Game/Player/Player.h"
+#include "Game/Player/PlayerAnimations.h"
 #include "Game/Whip/Whip.h"
+#include "Game/Whip/WhipHand.h"
 #include "tests/unit/HeadlessGame.h"
 #include "tests/unit/TestFolder.h"
 #include "tools/datakit/ManifestWriter.h"
@@ -37,10 +39,8 @@ constexpr i32 playerX = 200, playerY = 100;
 constexpr u16 probeAnimations = 61;
 constexpr u16 probeSpinFrames = 3; // fewer than the rope's angle can name
 
-// The whip arm's frames as the data kit paints them: 41 reaching f px from the position, then for
-// each facing 32 angles to the body by 12 reaches of 20 to 31 px.
-constexpr u16 probeWhipArm = 18, probeArmFromPosition = 41, probeArmReaches = 12;
-constexpr u16 probeArmFrames = probeArmFromPosition + 2 * 32 * probeArmReaches;
+// The whip arm's frames, laid out as the drawing picks them.
+constexpr u16 probeWhipArm = PlayerAnim::whipArm;
 constexpr u32 probeArmColour = 0xFF0000;
 
 // The probe set: frame f of animation a is one white pixel at (a - 30, f - 20) from the position,
@@ -56,12 +56,16 @@ datakit::Manifest ProbeManifest()
         datakit::ManAnimation animation;
         animation.speed = 256;
         const bool arm = a == probeWhipArm;
-        const int frames = arm ? probeArmFrames : a == 8 ? probeSpinFrames : a == 10 ? 5 : (a >= 12 && a <= 17) ? 4 : 2;
+        const int frames = arm                       ? PlayerAnim::whipArmFrames
+                           : a == 8                  ? probeSpinFrames
+                           : a == 10                 ? 5
+                           : (a >= 12 && a <= 17)    ? 4
+                                                     : 2;
         for (int f = 0; f < frames; ++f) {
             datakit::ManFrame frame;
             frame.width = frame.height = 1;
             frame.srcX = arm ? 1 : 0;
-            const int reach = f < probeArmFromPosition ? f : 20 + (f - probeArmFromPosition) % probeArmReaches;
+            const int reach = f < PlayerAnim::whipArmFromPosition ? f : PlayerAnim::WhipArmPoseOf(f).reach;
             frame.offsetX = (i8)(arm ? reach : a - 30);
             frame.offsetY = (i8)(arm ? 0 : f - 20);
             frame.duration = 256;
@@ -431,11 +435,11 @@ TEST_F(PlayerDrawTest, TheHeroHoldsTheRopeWhereTheRopeStarts)
     };
 
     // The rope spin: the rope's angle (y up, 64 the anchor straight above) every 5 steps round the
-    // turn; the hand offset 21 px toward the anchor as the rope's step sets it.
+    // turn; the hand offset ropeHandReach px toward the anchor as the rope's step sets it.
     for (u8 facing : {0, 1})
         for (int angle = 0; angle < 256; angle += 5) {
             const u8 toward = (u8)(256 - angle); // on screen, y down
-            const i32 hx = cosTable[toward] * 21 / 256, hy = sinTable[toward] * 21 / 256;
+            const i32 hx = cosTable[toward] * ropeHandReach / 256, hy = sinTable[toward] * ropeHandReach / 256;
             player.facing = facing;
             Show(facing ? 9 : 8);
             Whip(4, (u16)(angle << 8), 20480, hx, hy);
@@ -450,13 +454,14 @@ TEST_F(PlayerDrawTest, TheHeroHoldsTheRopeWhereTheRopeStarts)
         }
 
     // The hang, towed toward what the whip holds, flying in each of eight directions with either
-    // facing (a diagonal throw can hook against it); the hand offset 21 px along the flight.
+    // facing (a diagonal throw can hook against it); the hand offset ropeHandReach px along the flight.
     for (u8 facing : {0, 1})
         for (int dx = -1; dx <= 1; ++dx)
             for (int dy = -1; dy <= 1; ++dy) {
                 if (!dx && !dy)
                     continue;
-                const i32 hx = (i32)(21 * dx / std::hypot(dx, dy)), hy = (i32)(21 * dy / std::hypot(dx, dy));
+                const i32 hx = (i32)(ropeHandReach * dx / std::hypot(dx, dy)),
+                          hy = (i32)(ropeHandReach * dy / std::hypot(dx, dy));
                 player.facing = facing;
                 header.vx = 3.0f * (f32)dx;
                 header.vy = 3.0f * (f32)dy;
@@ -475,10 +480,12 @@ TEST_F(PlayerDrawTest, TheHeroHoldsTheRopeWhereTheRopeStarts)
 
     // The whip arm over the standing body, at the throw table's hand offsets and on a rope every 16
     // steps round the turn.
-    std::vector<std::pair<i32, i32>> offsets = {{-26, -17}, {24, -17}, {1, -29}, {-3, -29}, {-24, 15},
-                                                {22, 15},   {1, 25},   {-3, 25}, {31, 1},   {-31, 1}};
+    std::vector<std::pair<i32, i32>> offsets;
+    for (const auto* rows : {throwsFacingRight, throwsFacingLeft})
+        for (int t = 0; t < 5; ++t)
+            offsets.push_back({rows[t]->handX, rows[t]->handY});
     for (int toward = 0; toward < 256; toward += 16)
-        offsets.push_back({cosTable[toward] * 21 / 256, sinTable[toward] * 21 / 256});
+        offsets.push_back({cosTable[toward] * ropeHandReach / 256, sinTable[toward] * ropeHandReach / 256});
     for (const auto& [hx, hy] : offsets) {
         Show(4);
         Whip(2, 0, 8192, hx, hy);
@@ -489,23 +496,19 @@ TEST_F(PlayerDrawTest, TheHeroHoldsTheRopeWhereTheRopeStarts)
     }
 
     // The throws from the release (frame 5) on, over the standing body of their facing.
-    struct Throw {
-        u16 overlay;
-        i32 hx, hy;
-    };
-    const Throw throws[] = {{19, 1, -29},  {20, 24, -17},  {21, 31, 1},  {22, 22, 15},  {23, 1, 25},
-                            {24, -3, -29}, {25, -26, -17}, {26, -31, 1}, {27, -24, 15}, {28, -3, 25}};
-    for (const Throw& t : throws)
-        for (u16 frame = 5; frame <= 7; ++frame) {
-            Show(t.overlay < 24 ? 4 : 5);
-            Overlay(t.overlay, frame, 0);
-            Whip(0, 0, 4096, t.hx, t.hy);
-            Clear();
-            PlayerDraw(&player);
-            const Point end = gripEnd();
-            EXPECT_LE(distance(end, {t.hx, t.hy}), 1.5)
-                << t.overlay << "/" << frame << ": " << end.first << "," << end.second;
-        }
+    for (const auto* rows : {throwsFacingRight, throwsFacingLeft})
+        for (int t = 0; t < 5; ++t)
+            for (u16 frame = PlayerAnim::throwReleaseFrame; frame <= 7; ++frame) {
+                const ThrowRow& row = *rows[t];
+                Show(rows == throwsFacingRight ? 4 : 5);
+                Overlay(row.animation, frame, 0);
+                Whip(0, 0, 4096, row.handX, row.handY);
+                Clear();
+                PlayerDraw(&player);
+                const Point end = gripEnd();
+                EXPECT_LE(distance(end, {row.handX, row.handY}), 1.5)
+                    << row.animation << "/" << frame << ": " << end.first << "," << end.second;
+            }
 }
 
 // The whip arm leaves the face clear: with the hand at every angle round the turn (at the rope's
@@ -582,10 +585,11 @@ TEST_F(PlayerDrawTest, TheWhipArmLeavesTheFaceClear)
     };
     std::vector<At> hands;
     for (int toward = 0; toward < 256; toward += 4)
-        for (int reach : {21, 29})
+        for (int reach : {ropeHandReach, 29})
             hands.push_back({cosTable[toward] * reach / 256, sinTable[toward] * reach / 256});
-    for (const At& offset : {At{-26, -17}, {24, -17}, {1, -29}, {-3, -29}, {31, 1}, {-31, 1}})
-        hands.push_back(offset);
+    for (const auto* rows : {throwsFacingRight, throwsFacingLeft})
+        for (int t = 0; t < 5; ++t)
+            hands.push_back({rows[t]->handX, rows[t]->handY});
     for (const Body& body : bodies)
         for (u8 facing : {0, 1}) {
             player.facing = facing;
@@ -743,7 +747,7 @@ TEST_F(PlayerDrawTest, DebugViewOutlinesTheHitboxByGroundContact)
 TEST_F(PlayerDrawTest, PlayerSetHoldsEveryAnimationWithItsBoxes)
 {
     const AnimSet& set = playerAnimSet;
-    ASSERT_EQ(set.animCount, datakit::playerLastAnimation + 1);
+    ASSERT_EQ(set.animCount, PlayerAnim::lastAnimation + 1);
     ActorProperties properties{};
     ObjectType type{};
     LoadEnemyProperties(&type, &properties, "Data/Sprites/Players/Player.vep");
@@ -794,20 +798,29 @@ TEST_F(PlayerDrawTest, PlayerSetHoldsEveryAnimationWithItsBoxes)
     // The hurt state reads frames up to 21 (and 22 after a landing jump from 16).
     EXPECT_GE(set.animations[10].frameCount, 22);
     EXPECT_GE(set.animations[8].frameCount, 13);
-    // Throws release at frame 5, for one tick.
-    for (u16 a = 19; a <= 28; ++a) {
-        ASSERT_GE(set.animations[a].frameCount, 7) << a;
-        EXPECT_LE(set.animations[a].frames[5].duration, set.animations[a].speed) << a;
-    }
+    const auto samePicture = [](const SpriteImage& a, const SpriteImage& b) {
+        return a.width == b.width && a.height == b.height && a.offsetX == b.offsetX && a.offsetY == b.offsetY &&
+               std::equal(a.pixels, a.pixels + a.width * a.height, b.pixels);
+    };
+    // Throws release at frame 5, for one tick, and follow through: the back arm swings on while the
+    // whip arm holds the rope, so no two frames from the release to the last are the same picture.
+    for (const auto* rows : {throwsFacingRight, throwsFacingLeft})
+        for (int t = 0; t < 5; ++t) {
+            const Animation& thrown = set.animations[rows[t]->animation];
+            constexpr u16 release = PlayerAnim::throwReleaseFrame;
+            ASSERT_GE(thrown.frameCount, release + 3) << rows[t]->animation;
+            EXPECT_LE(thrown.frames[release].duration, thrown.speed) << rows[t]->animation;
+            for (u16 f = release; f < thrown.frameCount; ++f)
+                for (u16 g = f + 1; g < thrown.frameCount; ++g)
+                    EXPECT_FALSE(samePicture(thrown.frames[f].image, thrown.frames[g].image))
+                        << "throw " << rows[t]->animation << ": frames " << f << " and " << g;
+        }
     // The walk's frames differ, and the left walk is the right one mirrored.
     const Animation& walk = set.animations[12];
     const Animation& walkLeft = set.animations[15];
     for (u16 f = 0; f < walk.frameCount; ++f) {
         const SpriteImage& image = walk.frames[f].image;
-        const SpriteImage& next = walk.frames[(f + 1) % walk.frameCount].image;
-        const bool same = image.width == next.width && image.height == next.height &&
-                          std::equal(image.pixels, image.pixels + image.width * image.height, next.pixels);
-        EXPECT_FALSE(same) << f;
+        EXPECT_FALSE(samePicture(image, walk.frames[(f + 1) % walk.frameCount].image)) << f;
         const SpriteImage& mirror = walkLeft.frames[f].image;
         ASSERT_EQ(mirror.width, image.width);
         ASSERT_EQ(mirror.height, image.height);

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "Game/Actors/AttackBoxes.h"
 #include "tools/datakit/Bytes.h"
+#include "tools/datakit/EnemySprites.h"
 #include "tools/datakit/ManifestWriter.h"
 #include "tools/datakit/Ogg.h"
 #include "tools/datakit/PlacementWriter.h"
@@ -388,7 +390,8 @@ bool WriteSprites(const std::string& dir)
     // glow and arm layers are, so the face, the glow and the arms agree.
     vep.flags = {0, 0, 0, 0, 0};
     vep.anims = {kingTakeoffFrame, 0, -1, 1, -1, -1, -1, -1, -1, -1};
-    vep.rows = {VepRow{0, 0, 0, 0.0, 0.0, 0}, VepRow{0x6, 2, 8, 3.0, 1.0, 224}, VepRow{0x6, 2, 6, 2.5, 1.0, 216}};
+    vep.rows = {enemyHurtRow, VepRow{enemyAttackFlags, BoxAttackFresh, 8, 3.0, 1.0, 224},
+                VepRow{enemyAttackFlags, BoxAttackFresh, 6, 2.5, 1.0, 216}};
     return PutFile(dir, folder + "HaystackKing.tga", MakeTga(sheet)) &&
            PutFile(dir, folder + "HaystackKing.man", MakeManifest(manifest)) &&
            PutFile(dir, folder + "HaystackKing.vep", MakeVep(vep));

@@ -436,7 +436,7 @@ EnemySet CandleHeadSet()
     // No choices for the library: its Update shows 0 or 1 by the blink, and a library choice on top
     // would switch the animation (and so the attack) every tick.
     set.vep.anims = {0, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-    set.vep.rows = {enemyHurtRow, enemyContactRow, VepRow{0x6, 2, 10, 3.0, 1.0, 208}};
+    set.vep.rows = {enemyHurtRow, enemyContactRow, VepRow{enemyAttackFlags, BoxAttackFresh, 10, 3.0, 1.0, 208}};
     return set;
 }
 
@@ -492,7 +492,7 @@ EnemySet OrbSet()
     set.vep.anims = {0, 0, -1, -1, -1, -1, -1, -1, -1, -1};
     // The spikes hit on every frame they touch (the body never changes animation, so a once-per-
     // animation attack would hit only once), pushing a blinking player along the spin.
-    set.vep.rows = {enemyHurtRow, VepRow{0x2, 2, 8, 4.0, 1.0, 0}};
+    set.vep.rows = {enemyHurtRow, VepRow{BoxMatchFlag, BoxAttackFresh, 8, 4.0, 1.0, 0}};
     return set;
 }
 
@@ -532,7 +532,7 @@ EnemySet ProjectileSet()
     set.vep.hp = 1;
     set.vep.flags = {0, 0, 0, 0, 0};
     set.vep.anims = {0, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-    set.vep.rows = {VepRow{0x6, 2, 6, 3.0, 1.0, 224}}; // once: it is spent on what it hits
+    set.vep.rows = {VepRow{enemyAttackFlags, BoxAttackFresh, 6, 3.0, 1.0, 224}}; // once: it is spent on what it hits
     return set;
 }
 

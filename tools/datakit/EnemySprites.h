@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/Actors/AttackBoxes.h"
 #include "tools/datakit/ManifestWriter.h"
 #include "tools/datakit/SpriteCanvas.h"
 #include "tools/datakit/TgaWriter.h"
@@ -24,11 +25,12 @@ std::vector<Rgb> EnemyPalette();
 // per animation of the attacker: without the once-only flag a body that stays in the box would be
 // taken every frame, and as the launch of a hit comes before the check of the player's blink, the
 // player's own knock-back would be replaced by the box's frame after frame while it blinks inside.
-// Every enemy attack carries 0x2, which lands only on hurt boxes that carry it too: the player's
-// alone (Player.vep), so enemies that meet touch and never fight. The enemies' hurt rows leave it
-// off, and the player's attacks, which do not carry it, reach them.
-inline constexpr VepRow enemyHurtRow{0, 0, 0, 0.0, 0.0, 0};
-inline constexpr VepRow enemyContactRow{0x6, 2, 8, 2.0, 1.0, 224};
+// Every enemy attack carries the match flag, which lands only on hurt boxes that carry it too: the
+// player's alone (Player.vep), so enemies that meet touch and never fight. The enemies' hurt rows
+// leave it off, and the player's attacks, which do not carry it, reach them.
+inline constexpr u16 enemyAttackFlags = BoxMatchFlag | BoxOncePerAttack;
+inline constexpr VepRow enemyHurtRow{0, BoxHurt, 0, 0.0, 0.0, 0};
+inline constexpr VepRow enemyContactRow{enemyAttackFlags, BoxAttackFresh, 8, 2.0, 1.0, 224};
 
 // A paint surface in right-facing coordinates, cellLeft..cellLeft + cellWidth across the position.
 // Shapes are tests on a point of the picture; every pixel of the cell is taken back through the

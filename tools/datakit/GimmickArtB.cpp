@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "Game/Actors/AttackBoxes.h"
 #include "tools/datakit/Bytes.h"
 #include "tools/datakit/ManifestWriter.h"
 #include "tools/datakit/PlacementWriter.h"
@@ -64,7 +65,7 @@ Vep BreakWallVep()
     vep.anims = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     // A plain hurt box: the player's attacks reach it, the whip's included (the wall ignores the
     // whip); the enemies' attacks (0x2) only touch it.
-    vep.rows = {{0, 0, 0, 0.0, 0.0, 0}};
+    vep.rows = {{0, BoxHurt, 0, 0.0, 0.0, 0}};
     return vep;
 }
 

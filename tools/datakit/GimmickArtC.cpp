@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "Game/Actors/AttackBoxes.h"
 #include "tools/datakit/Bytes.h"
 #include "tools/datakit/ManifestWriter.h"
 #include "tools/datakit/PlacementWriter.h"
@@ -124,7 +125,7 @@ bool WriteWagonData(const std::string& dir)
     Vep vep;
     vep.hp = 255;
     vep.anims = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-    vep.rows = {VepRow{0, 0, 0, 0.0, 0.0, 0}};
+    vep.rows = {VepRow{0, BoxHurt, 0, 0.0, 0.0, 0}};
 
     const std::string folder = "Data/Sprites/Gimmicks/Wagon/";
     return PutFile(dir, folder + "Wagon.tga", sheet.Bytes()) && PutFile(dir, folder + "Wagon.man", MakeManifest(manifest)) &&
@@ -188,7 +189,7 @@ bool WriteCornData(const std::string& dir, int plantPoints)
     Vep vep;
     vep.hp = 200; // cut by a hit, not felled
     vep.anims = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-    vep.rows = {VepRow{0, 0, 0, 0.0, 0.0, 0}};
+    vep.rows = {VepRow{0, BoxHurt, 0, 0.0, 0.0, 0}};
 
     const std::string folder = "Data/Sprites/Gimmicks/Corn/";
     return PutFile(dir, folder + "Corn.tga", sheet.Bytes()) && PutFile(dir, folder + "Corn.man", MakeManifest(manifest)) &&

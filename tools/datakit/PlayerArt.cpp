@@ -6,6 +6,10 @@
 #include <functional>
 #include <map>
 
+#include "Game/Actors/AttackBoxes.h"
+#include "Game/Player/PlayerAnimations.h"
+#include "Game/Player/PlayerMotion.h"
+#include "Game/Whip/WhipHand.h"
 #include "tools/datakit/ManifestWriter.h"
 #include "tools/datakit/SpriteCanvas.h"
 #include "tools/datakit/TgaWriter.h"
@@ -15,6 +19,8 @@
 namespace datakit {
 
 namespace {
+
+using namespace PlayerAnim;
 
 // Palette entries. One hero in one set of colours: the animations differ by pose, and only the
 // drawing's blink and glow change how the hero looks. 65 and 66 are the
@@ -54,11 +60,6 @@ std::vector<Rgb> PlayerColours()
     SetDebugBoxColours(colours);
     return colours;
 }
-
-// The whip arm's frames: 41 that reach f px from the player's position, then for each facing one
-// per 8 steps of the hand's angle to the body and per reach of 20 to 31 px.
-constexpr int armFromPosition = 41, armTurns = 32, armReaches = 12, armShortestReach = 20;
-constexpr int whipArmFrames = armFromPosition + 2 * armTurns * armReaches;
 
 // A frame is painted on a cell around the player's position, then cropped to what it covers.
 constexpr int cellLeft = -48, cellTop = -44, cellWidth = 96, cellHeight = 80;
@@ -152,18 +153,44 @@ void DrawHead(Canvas& c, Pt at)
     c.Dot({at.x + 4.5, at.y + 0.5}, Skin);                                // nose
 }
 
-void DrawArm(Canvas& c, const Figure& f, int i)
+// An arm as it is painted, stroke by stroke: the sleeve from the shoulder to the elbow and on to the
+// hand, on the whip arm the handle, and the glove. The drawing paints these and the face check
+// measures these, so the two cannot tell different stories of one arm.
+struct ArmStroke {
+    Pt from, to;
+    double radius;
+    u8 colour;
+};
+
+struct ArmStrokes {
+    ArmStroke strokes[5];
+    int count = 0;
+};
+
+ArmStrokes StrokesOfArm(const Figure& f, int i)
 {
-    c.Line(f.shoulder, f.elbow[i], 1.4, Sleeve);
-    c.Line(f.elbow[i], f.hand[i], 1.3, Sleeve);
+    ArmStrokes arm;
+    const auto add = [&](Pt from, Pt to, double radius, u8 colour) {
+        arm.strokes[arm.count++] = {from, to, radius, colour};
+    };
+    add(f.shoulder, f.elbow[i], 1.4, Sleeve);
+    add(f.elbow[i], f.hand[i], 1.3, Sleeve);
     if (i == 1) {
         // The handle: a grip, then thinner where a long one reaches out to the rope, and at its
         // last pixel, where the rope is tied, whatever its length.
         const double grip = std::min(f.whipLength - 1.0, 6.0);
-        c.Line(f.hand[1], Along(f.hand[1], f.handleAngle, f.whipLength), 0.6, Handle);
-        c.Line(f.hand[1], Along(f.hand[1], f.handleAngle, grip), 1.0, Handle);
+        add(f.hand[1], Along(f.hand[1], f.handleAngle, f.whipLength), 0.6, Handle);
+        add(f.hand[1], Along(f.hand[1], f.handleAngle, grip), 1.0, Handle);
     }
-    c.Disc(f.hand[i], 1.5, Glove);
+    add(f.hand[i], f.hand[i], 1.5, Glove);
+    return arm;
+}
+
+void DrawArm(Canvas& c, const Figure& f, int i)
+{
+    const ArmStrokes arm = StrokesOfArm(f, i);
+    for (int s = 0; s < arm.count; ++s)
+        c.Line(arm.strokes[s].from, arm.strokes[s].to, arm.strokes[s].radius, arm.strokes[s].colour);
 }
 
 void DrawLeg(Canvas& c, const Figure& f, int i)
@@ -211,14 +238,20 @@ void AimArm(Figure& f, int i, double angle, double length = 10)
 }
 
 // The walk: a cycle of walkFrames frames. The drawing sets the walk's frame speed from the ground
-// speed, and a frame of walkFrameTicks lasts one tick at full speed (2.65625 px a tick) and two at
-// half of it. Each foot is planted for half the cycle and slides back under the body by walkStep a
-// frame, the ground that passes in those ticks, so it keeps its spot on the ground at either
-// speed; then it is lifted and swung forward to land as the other leaves. Each arm swings with the
-// other side's leg; the body leans into the walk and rises as the legs pass.
+// speed (WalkFrameSpeed), and a frame of walkFrameDuration lasts one tick at the running limit and
+// two at half of it, as the checks below hold. Each foot is planted for half the cycle and slides
+// back under the body by walkStep a frame, the ground that passes in those ticks, so it keeps its
+// spot on the ground at either speed; then it is lifted and swung forward to land as the other
+// leaves. Each arm swings with the other side's leg; the body leans into the walk and rises as the
+// legs pass.
 constexpr int walkFrames = 10;
-constexpr double walkFrameTicks = 240.0 / 256.0;
-constexpr double walkStep = 2.65625; // the running limit on flat ground, px a tick
+constexpr u16 walkFrameDuration = 240; // 256ths of a tick at speed 256
+static_assert(WalkFrameSpeed(playerRunLimit) >= walkFrameDuration, "a walk frame a tick at the running limit");
+static_assert(WalkFrameSpeed(playerRunLimit / 2) < walkFrameDuration &&
+                  2 * WalkFrameSpeed(playerRunLimit / 2) >= walkFrameDuration,
+              "a walk frame every two ticks at half the running limit");
+constexpr double walkFrameTicks = walkFrameDuration / 256.0;
+constexpr double walkStep = playerRunLimit; // px a tick on flat ground
 constexpr double walkReach = walkStep * walkFrames / 4.0; // a foot's reach ahead of and behind the hip
 
 Figure WalkFigure(int frame)
@@ -323,32 +356,29 @@ struct FacePixel {
     double weight, slack;
 };
 
-const std::vector<FacePixel>& FacePixels()
+std::vector<FacePixel> FacePixels()
 {
-    static const std::vector<FacePixel> face = [] {
-        std::map<std::pair<int, int>, double> weights;
-        for (Pt head : UprightHeads()) {
-            Canvas c;
-            DrawHead(c, head);
-            for (int row = 0; row < cellHeight; ++row)
-                for (int column = 0; column < cellWidth; ++column) {
-                    const u8 colour = c.pixels[(size_t)row * cellWidth + column];
-                    const int x = column + cellLeft, y = row + cellTop;
-                    if (colour == Skin) {
-                        double& weight = weights[{x, y}];
-                        weight = std::max(weight, x >= head.x ? 3.0 : 0.1);
-                    } else if (colour == Ink) { // the head's only ink is its eye
-                        weights[{x, y}] = 10.0;
-                    }
+    std::map<std::pair<int, int>, double> weights;
+    for (Pt head : UprightHeads()) {
+        Canvas c;
+        DrawHead(c, head);
+        for (int row = 0; row < cellHeight; ++row)
+            for (int column = 0; column < cellWidth; ++column) {
+                const u8 colour = c.pixels[(size_t)row * cellWidth + column];
+                const int x = column + cellLeft, y = row + cellTop;
+                if (colour == Skin) {
+                    double& weight = weights[{x, y}];
+                    weight = std::max(weight, x >= head.x ? 3.0 : 0.1);
+                } else if (colour == Ink) { // the head's only ink is its eye
+                    weights[{x, y}] = 10.0;
                 }
-        }
-        // The turn a frame may still be given moves a pixel a tenth of its distance from the position.
-        std::vector<FacePixel> pixels;
-        for (const auto& [at, weight] : weights)
-            pixels.push_back({{(double)at.first, (double)at.second}, weight, 0.1 * std::hypot(at.first, at.second)});
-        return pixels;
-    }();
-    return face;
+            }
+    }
+    // The turn a frame may still be given moves a pixel a tenth of its distance from the position.
+    std::vector<FacePixel> pixels;
+    for (const auto& [at, weight] : weights)
+        pixels.push_back({{(double)at.first, (double)at.second}, weight, 0.1 * std::hypot(at.first, at.second)});
+    return pixels;
 }
 
 double SegmentDistance(Pt p, Pt a, Pt b)
@@ -369,32 +399,29 @@ Pt HandleEnd(const Figure& f)
 // a pixel counts when a stroke comes within its own width and the rim's pixel of it, and half a
 // pixel more, and a tenth of the pixel's distance from the position more (the drawing turns a frame
 // painted for the middle of its 8 steps of angle up to 4 steps either way about the position).
-double FaceCovered(const Figure& f, double enough = 1e9)
+double FaceCovered(const std::vector<FacePixel>& face, const Figure& f, double enough = 1e9)
 {
     struct Stroke {
         Pt a, b;
         double reach; // the paint's and the rim's
         double left, right, top, bottom;
     };
-    const Pt hand = f.hand[1], u = Along({0, 0}, f.handleAngle, 1.0);
-    const auto along = [&](double length) { return Pt{hand.x + u.x * length, hand.y + u.y * length}; };
+    const ArmStrokes arm = StrokesOfArm(f, 1);
     Stroke strokes[5];
     int count = 0;
-    const auto stroke = [&](Pt a, Pt b, double radius) {
-        const double reach = std::sqrt(radius * radius + 0.25) + 1.5, out = reach + 1.5; // the farthest slack
+    for (int i = 0; i < arm.count; ++i) {
+        const ArmStroke& paint = arm.strokes[i];
+        const Pt a = paint.from, b = paint.to;
+        // The paint's and the rim's reach, and the farthest slack.
+        const double reach = std::sqrt(paint.radius * paint.radius + 0.25) + 1.5, out = reach + 1.5;
         Stroke s{a, b, reach, std::min(a.x, b.x) - out, std::max(a.x, b.x) + out, std::min(a.y, b.y) - out,
                  std::max(a.y, b.y) + out};
         // Only strokes that come near the head at all are looked at pixel by pixel.
         if (s.right >= -6 && s.left <= 10 && s.bottom >= -15 && s.top <= -2)
             strokes[count++] = s;
-    };
-    stroke(f.shoulder, f.elbow[1], 1.4);
-    stroke(f.elbow[1], hand, 1.3);
-    stroke(hand, along(std::min(f.whipLength, 6.0)), 1.0);
-    stroke(hand, along(f.whipLength), 0.6);
-    stroke(hand, hand, 1.5);
+    }
     double covered = 0;
-    for (const FacePixel& p : FacePixels()) {
+    for (const FacePixel& p : face) {
         for (int i = 0; i < count; ++i) {
             const Stroke& s = strokes[i];
             if (p.at.x < s.left || p.at.x > s.right || p.at.y < s.top || p.at.y > s.bottom)
@@ -410,25 +437,55 @@ double FaceCovered(const Figure& f, double enough = 1e9)
     return covered;
 }
 
+// A hand the whip arm may be posed with round the face, the way its elbow bends, and what the pose
+// costs besides the face.
+struct ArmHand {
+    double bearing;
+    Pt hand;
+    double bend;
+};
+
+// All of a figure that posing the whip arm may change.
+struct PosedWhipArm {
+    Pt elbow, hand;
+    double handleAngle, whipLength;
+};
+
+// What posing the whip arm round the face keeps while one player set is painted: the face's pixels
+// of the upright heads; the arm found for each arm posed, keyed on all that it was worked out from
+// (the rope's direction, the handle's end, the shoulder, and the elbow and hand the arm came with),
+// which the twins facing left and the throws' frames after the release ask for again; and for each
+// direction the hands chosen so far, which are tried first at the other reaches.
+struct ArmPosing {
+    std::vector<FacePixel> face = FacePixels();
+    std::map<std::array<long, 9>, PosedWhipArm> found;
+    std::map<long, std::vector<ArmHand>> chosenFor;
+};
+
 // A whip arm posed over the face is posed again round it: the handle's end stays where the rope
 // starts, and the hand moves within the arm's reach so that arm and handle pass behind the head or
 // under the face. Of those poses the one chosen covers the least of the face for a handle as near
 // the rope's line (`direction`) and as short as may be, and a hand that leads the body toward the
 // rope: ahead along the rope and near its line through the player's position, so that the body
-// still hangs beyond the hand.
-void KeepFaceClear(Figure& f, double direction, double bone = 6.5)
+// still hangs beyond the hand. Only the whip arm changes: the rest of the figure is the caller's.
+void KeepFaceClear(ArmPosing& posing, Figure& f, double direction, double bone = 6.5)
 {
-    if (FaceCovered(f) == 0)
+    if (FaceCovered(posing.face, f) == 0)
         return;
     const Pt end = HandleEnd(f);
     const Figure posed = f;
-    // The twins facing left, and every data set written after the first, ask for the same poses.
-    static std::map<std::array<long, 5>, Figure> found;
     const auto thousandths = [](double v) { return std::lround(v * 1000.0); };
-    const std::array<long, 5> key{thousandths(std::remainder(direction, 256.0)), thousandths(end.x),
-                                  thousandths(end.y), thousandths(f.shoulder.x), thousandths(f.shoulder.y)};
-    if (const auto known = found.find(key); known != found.end()) {
-        f = known->second;
+    const std::array<long, 9> key{thousandths(std::remainder(direction, 256.0)), thousandths(end.x), thousandths(end.y),
+                                  thousandths(f.shoulder.x), thousandths(f.shoulder.y), thousandths(f.elbow[1].x),
+                                  thousandths(f.elbow[1].y), thousandths(f.hand[1].x), thousandths(f.hand[1].y)};
+    const auto take = [&f](const PosedWhipArm& arm) {
+        f.elbow[1] = arm.elbow;
+        f.hand[1] = arm.hand;
+        f.handleAngle = arm.handleAngle;
+        f.whipLength = arm.whipLength;
+    };
+    if (const auto known = posing.found.find(key); known != posing.found.end()) {
+        take(known->second);
         return;
     }
     const Pt u = Along({0, 0}, direction, 1.0);
@@ -440,28 +497,23 @@ void KeepFaceClear(Figure& f, double direction, double bone = 6.5)
         const double wide = std::fabs(hand.x * u.y - hand.y * u.x);
         return 4.0 * bent + 0.25 * std::max(0.0, handle - 6.0) - 0.2 * ahead + 0.4 * wide;
     };
-    struct Pose {
-        double bearing; // the cost besides the face
-        Pt hand;
-        double bend;
-    };
     const auto reachable = [&](Pt hand) {
         const double handle = std::hypot(end.x - hand.x, end.y - hand.y);
         return std::hypot(hand.x - posed.shoulder.x, hand.y - posed.shoulder.y) <= 2 * bone && handle >= 4.0 &&
                handle <= 24.0;
     };
-    const auto pose = [&](const Pose& p) {
+    const auto pose = [&](const ArmHand& p) {
         Figure g = posed;
         ReachTo(g, 1, p.hand, p.bend, bone);
         g.handleAngle = std::atan2(end.y - p.hand.y, end.x - p.hand.x) * 256.0 / (2.0 * pi);
         g.whipLength = std::hypot(end.x - p.hand.x, end.y - p.hand.y);
         return g;
     };
-    double best = bearing(f.hand[1]) + FaceCovered(f);
-    Pose chosen{0, f.hand[1], 0};
-    const auto consider = [&](const Pose& p) {
+    double best = bearing(f.hand[1]) + FaceCovered(posing.face, f);
+    ArmHand chosen{0, f.hand[1], 0};
+    const auto consider = [&](const ArmHand& p) {
         const Figure g = pose(p);
-        const double cost = p.bearing + FaceCovered(g, best - p.bearing);
+        const double cost = p.bearing + FaceCovered(posing.face, g, best - p.bearing);
         if (cost < best) {
             best = cost;
             f = g;
@@ -471,12 +523,11 @@ void KeepFaceClear(Figure& f, double direction, double bone = 6.5)
     // The hands chosen for this direction at other reaches first, which makes the best so far low
     // and leaves far fewer poses to look at; then every hand on a pixel grid, from the lowest
     // cost besides the face up, until none left could cost less than the best.
-    static std::map<long, std::vector<Pose>> chosenFor;
-    std::vector<Pose>& earlier = chosenFor[key[0]];
-    for (const Pose& p : earlier)
+    std::vector<ArmHand>& earlier = posing.chosenFor[key[0]];
+    for (const ArmHand& p : earlier)
         if (reachable(p.hand))
             consider({bearing(p.hand), p.hand, p.bend});
-    std::vector<Pose> poses;
+    std::vector<ArmHand> poses;
     for (double dy = -2 * bone; dy <= 2 * bone; dy += 1.0)
         for (double dx = -2 * bone; dx <= 2 * bone; dx += 1.0) {
             const Pt hand{posed.shoulder.x + dx, posed.shoulder.y + dy};
@@ -484,13 +535,14 @@ void KeepFaceClear(Figure& f, double direction, double bone = 6.5)
                 for (double bend : {1.0, -1.0})
                     poses.push_back({bearing(hand), hand, bend});
         }
-    std::stable_sort(poses.begin(), poses.end(), [](const Pose& a, const Pose& b) { return a.bearing < b.bearing; });
-    for (const Pose& p : poses) {
+    std::stable_sort(poses.begin(), poses.end(),
+                     [](const ArmHand& a, const ArmHand& b) { return a.bearing < b.bearing; });
+    for (const ArmHand& p : poses) {
         if (p.bearing >= best)
             break;
         consider(p);
     }
-    found[key] = f;
+    posing.found[key] = {f.elbow[1], f.hand[1], f.handleAngle, f.whipLength};
     if (chosen.bend != 0)
         earlier.push_back(chosen);
 }
@@ -551,30 +603,40 @@ void DrawSlash(Canvas& c, const Swing* swings, int frame, u8 colour)
     c.Arc(radius - 3, from + delta * 0.4, from + delta, width * 0.6, colour);
 }
 
+// A throw facing left is painted as the mirror of the one facing right in its place.
+constexpr bool ThrowsMirrorEachOther()
+{
+    for (int t = 0; t < 5; ++t)
+        if ((384 - (i32)throwsFacingLeft[t]->tipAngle) % 256 != (i32)throwsFacingRight[t]->tipAngle)
+            return false;
+    return true;
+}
+static_assert(ThrowsMirrorEachOther(), "each throw facing left mirrors the throw facing right in its place");
+
 // Throws: the arm winds up behind (frames 0-4); from the release at frame 5 the rope is out and the
 // arm holds the whip out along the throw, the end of its handle where the throw starts the rope
 // (`grip`, right-facing); the back arm swings through. The overlay lies over the standing body's
 // own head and torso, so the upper body stays put, and the arm leaves the shoulder the whip arm
 // leaves once the throw is over. Over the top the arm passes behind the head or under the face.
-Figure ThrowFigure(double direction, Pt grip, int frame)
+Figure ThrowFigure(ArmPosing& posing, double direction, Pt grip, int frame)
 {
     Figure f;
-    if (frame < 5) {
+    if (frame < throwReleaseFrame) {
         AimArm(f, 1, direction - 100 + frame * 18, 11);
         f.whipLength = 5;
-        KeepFaceClear(f, f.handleAngle);
+        KeepFaceClear(posing, f, f.handleAngle);
         AimArm(f, 0, 100, 8);
         return f;
     }
-    AimArm(f, 0, 110 + (frame - 5) * 12, 8);
+    AimArm(f, 0, 110 + (frame - throwReleaseFrame) * 12, 8);
     HoldWhipAt(f, direction, grip);
-    KeepFaceClear(f, direction);
+    KeepFaceClear(posing, f, direction);
     return f;
 }
 
 // Hanging from the rope by both hands, upright: the fists one over the other on the handle, the
-// upper one 20 px over the position, where the drawing ends the rope when the anchor is straight
-// above. The rope spin turns this figure to the rope's angle.
+// upper one's glove reaching up to where the drawing ends the rope when the anchor is straight
+// above, ropeHandReach over the position. The rope spin turns this figure to the rope's angle.
 Figure RopeHangFigure()
 {
     Figure f;
@@ -583,7 +645,7 @@ Figure RopeHangFigure()
     f.head = {3.5, -10};
     f.shoulder = {-0.5, -7};
     ReachTo(f, 0, {-1, -16.5}, -1, 5.5);
-    ReachTo(f, 1, {0, -20}, -1, 7);
+    ReachTo(f, 1, {0, 1.0 - ropeHandReach}, -1, 7);
     f.handleAngle = 64;
     f.whipLength = 6;
     f.knee[0] = {-1.5, 7};
@@ -593,10 +655,13 @@ Figure RopeHangFigure()
     return f;
 }
 
+// The hurt animation's landing frames, which the flight's frames jump ahead to as the body comes down.
+constexpr int hurtLandingFirst = hurtFlightFirst + hurtLandJump;
+
 Figure HurtFigure(int frame)
 {
     Figure f;
-    if (frame <= 15) {
+    if (frame < hurtLandingFirst) {
         // Knocked back: limbs flung forward, flailing.
         const double flail = (frame / 2) % 2 ? 10 : -10;
         f.knee[0] = {2, 8};
@@ -608,7 +673,7 @@ Figure HurtFigure(int frame)
         f.head = {-1, -9};
     } else {
         // Landing: crouched at first, back up by the last frame.
-        const double crouch = std::max(0.0, 4.0 - (frame - 16) * 0.8);
+        const double crouch = std::max(0.0, 4.0 - (frame - hurtLandingFirst) * 0.8);
         f.hip.y += crouch;
         ShiftUpper(f, 0, crouch);
         f.knee[0] = {-3 + crouch * 0.5, 9 + crouch * 0.3};
@@ -710,9 +775,9 @@ Painter FigurePainter(std::function<Figure(int)> make, u8 parts)
     return [make, parts](FrameInfo& info, int frame) { Paint(info, make(frame), parts); };
 }
 
-std::vector<AnimSpec> PlayerAnimations()
+std::vector<AnimSpec> PlayerAnimations(ArmPosing& posing)
 {
-    std::vector<AnimSpec> a(playerLastAnimation + 1);
+    std::vector<AnimSpec> a(lastAnimation + 1);
     // Every index gets a plain standing figure first, so every animation the code may name has a
     // frame; the named ones are replaced below.
     for (AnimSpec& spec : a)
@@ -723,26 +788,26 @@ std::vector<AnimSpec> PlayerAnimations()
         ShiftUpper(f, 0, frame); // breathing
         return f;
     };
-    a[0] = {1, 8, 0, FigurePainter(stand, BackArm), {}};
-    a[2] = {1, 8, 0, FigurePainter(stand, FrontArm), {}};
-    a[4] = {2, 30, 0, FigurePainter(stand, Legs | Upper), {}};
+    a[armRight] = {1, 8, 0, FigurePainter(stand, BackArm), {}};
+    a[whipHandRight] = {1, 8, 0, FigurePainter(stand, FrontArm), {}};
+    a[standRight] = {2, 30, 0, FigurePainter(stand, Legs | Upper), {}};
 
-    // The rope spin: the drawing shows frame i for a rope at 10i to 10i + 9 from the player to its
-    // anchor (256 a turn, y up, 64 straight above), so frame i hangs the figure under a rope at the
-    // middle of those, 10i + 4.5: frame 6 upright, frame 0 swung out left with the hands reaching
-    // right, frame 12 the other way.
-    a[8] = {13, 4, 0, [](FrameInfo& info, int frame) {
-                info.canvas.Rotate(64.0 - (frame * 10.0 + 4.5));
-                Paint(info, RopeHangFigure(), Whole);
-            }, {}};
+    // The rope spin: the drawing shows frame i for a rope at ropeSpinStep i to ropeSpinStep (i + 1)
+    // - 1 from the player to its anchor (256 a turn, y up, 64 straight above), so frame i hangs the
+    // figure under a rope at the middle of those: frame 6 upright, frame 0 swung out left with the
+    // hands reaching right, frame 12 the other way.
+    a[ropeSpinRight] = {ropeSpinFrames, 4, 0, [](FrameInfo& info, int frame) {
+                            info.canvas.Rotate(64.0 - (frame * ropeSpinStep + (ropeSpinStep - 1) / 2.0));
+                            Paint(info, RopeHangFigure(), Whole);
+                        }, {}};
 
-    a[10] = {23, 3, 1, FigurePainter(HurtFigure, Whole), {}};
-    for (int f = 0; f < 23; ++f)
-        a[10].tickList.push_back(f < 10 ? 2 : f < 16 ? 4 : 3);
+    a[hurtRight] = {hurtFrames, 3, 1, FigurePainter(HurtFigure, Whole), {}};
+    for (int f = 0; f < hurtFrames; ++f)
+        a[hurtRight].tickList.push_back(f < hurtFlightFirst ? 2 : f < hurtLandingFirst ? 4 : 3);
 
-    a[12] = {walkFrames, walkFrameTicks, 0, FigurePainter(WalkFigure, Legs), {}};
-    a[13] = {walkFrames, walkFrameTicks, 0, FigurePainter(WalkFigure, Upper | BackArm), {}};
-    a[14] = {walkFrames, walkFrameTicks, 0, FigurePainter(WalkFigure, FrontArm), {}};
+    a[walkRight] = {walkFrames, walkFrameTicks, 0, FigurePainter(WalkFigure, Legs), {}};
+    a[walkRight + walkUpperBody] = {walkFrames, walkFrameTicks, 0, FigurePainter(WalkFigure, Upper | BackArm), {}};
+    a[walkRight + walkWhipHand] = {walkFrames, walkFrameTicks, 0, FigurePainter(WalkFigure, FrontArm), {}};
 
     // The whip arm, turned by the drawing about the player's position so that the frame's x axis
     // runs to the hand where the rope starts. Frames 0-40 reach f px from the position itself, for
@@ -750,20 +815,20 @@ std::vector<AnimSpec> PlayerAnimations()
     // facing, a frame per 8 steps of the hand's angle to the body and per reach, each painted turned
     // back by its angle, so that turned by the drawing it starts at the shoulder and passes the head
     // behind or under the face.
-    a[18] = {whipArmFrames, 8, 0, [](FrameInfo& info, int frame) {
+    a[whipArm] = {whipArmFrames, 8, 0, [&posing](FrameInfo& info, int frame) {
                  Figure f;
-                 if (frame < armFromPosition) {
+                 if (frame < whipArmFromPosition) {
                      f.shoulder = {0, 0};
                      HoldWhipAt(f, 0, {std::max(frame, 6) * 1.0, 0});
                  } else {
-                     const int k = frame - armFromPosition;
-                     const bool left = k >= armTurns * armReaches;
-                     const double turn = k / armReaches % armTurns * (256.0 / armTurns);
-                     const double reach = armShortestReach + k % armReaches;
+                     const WhipArmPose arm = WhipArmPoseOf(frame);
+                     const bool left = arm.left;
+                     const double turn = arm.turn * (256.0 / whipArmTurns);
+                     const double reach = arm.reach;
                      // In the right-facing figure, which the twin facing left mirrors.
                      const double toward = left ? 128.0 - turn : turn;
                      HoldWhipAt(f, toward, Along({0, 0}, toward, reach));
-                     KeepFaceClear(f, toward);
+                     KeepFaceClear(posing, f, toward);
                      info.canvas.mirror = left;
                      info.canvas.Rotate(left ? turn : -turn);
                  }
@@ -771,47 +836,42 @@ std::vector<AnimSpec> PlayerAnimations()
                  info.hand = f.hand[1];
              }, {}};
 
-    // Throws, right-facing: up, up-right, right, down-right, down, with the grip where the throw
-    // starts the rope; 24-28 are their mirrors, painted for the grips of the left-facing throws.
-    struct ThrowArt {
-        double direction;
-        Pt right, left;
-    };
-    const ThrowArt throws[5] = {{192, {1, -29}, {-3, -29}},
-                                {224, {24, -17}, {-26, -17}},
-                                {0, {31, 1}, {-31, 1}},
-                                {32, {22, 15}, {-24, 15}},
-                                {64, {1, 25}, {-3, 25}}};
+    // Throws, right-facing, along their rows of the throw table, with the grip where the throw
+    // starts the rope; their twins facing left are their mirrors, painted for the grips of the
+    // left-facing rows. The release frame lasts one tick.
     for (int t = 0; t < 5; ++t) {
-        const ThrowArt art = throws[t];
-        a[19 + t] = {8, 1, 1, [art](FrameInfo& info, int frame) {
-                         // The twin paints through the mirror, so its grip is mirrored back first.
-                         const Pt grip = info.canvas.mirror ? Pt{-art.left.x, art.left.y} : art.right;
-                         Paint(info, ThrowFigure(art.direction, grip, frame), Upper | BackArm | FrontArm);
-                     }, {1, 1, 1, 1, 1, 1, 3, 3}};
+        const ThrowRow& right = *throwsFacingRight[t];
+        const ThrowRow& left = *throwsFacingLeft[t];
+        a[right.animation] = {8, 1, 1, [&posing, &right, &left](FrameInfo& info, int frame) {
+                                  // The twin paints through the mirror, so its grip is mirrored back first.
+                                  const Pt grip = info.canvas.mirror ? Pt{-(double)left.handX, (double)left.handY}
+                                                                     : Pt{(double)right.handX, (double)right.handY};
+                                  Paint(info, ThrowFigure(posing, right.tipAngle, grip, frame),
+                                        Upper | BackArm | FrontArm);
+                              }, {1, 1, 1, 1, 1, 1, 3, 3}};
     }
 
     // Ground combo: the overlay (upper body and swinging arm) and, one index before, its trail.
-    a[29] = {8, 2, 1, [](FrameInfo& info, int frame) {
+    a[swingRight - 1] = {8, 2, 1, [](FrameInfo& info, int frame) {
                  DrawSlash(info.canvas, firstSwing, frame, SlashWhite);
                  info.hand = SwingFigure(firstSwing[frame], false).hand[1];
              }, {}};
-    a[30] = {8, 2, 1, [](FrameInfo& info, int frame) {
+    a[swingRight] = {8, 2, 1, [](FrameInfo& info, int frame) {
                  Paint(info, SwingFigure(firstSwing[frame], false), Upper | BackArm | FrontArm);
                  if (frame >= 2 && frame <= 4)
                      info.attackSet = FirstSwingSet;
              }, {}};
-    a[31] = {8, 2, 1, [](FrameInfo& info, int frame) {
+    a[secondSwingRight - 1] = {8, 2, 1, [](FrameInfo& info, int frame) {
                  DrawSlash(info.canvas, secondSwing, frame, SlashGold);
                  info.hand = SwingFigure(secondSwing[frame], false).hand[1];
              }, {}};
-    a[32] = {8, 2, 1, [](FrameInfo& info, int frame) {
+    a[secondSwingRight] = {8, 2, 1, [](FrameInfo& info, int frame) {
                  Paint(info, SwingFigure(secondSwing[frame], false), Upper | BackArm | FrontArm);
                  if (frame >= 2 && frame <= 4)
                      info.attackSet = SecondSwingSet;
              }, {}};
 
-    a[37] = {4, 4, 0, [](FrameInfo& info, int frame) {
+    a[tumbleRight] = {4, 4, 0, [](FrameInfo& info, int frame) {
                  const Figure f = TumbleFigure(frame);
                  Paint(info, f, Whole);
                  // Knocked out: a cross for the eye.
@@ -822,40 +882,61 @@ std::vector<AnimSpec> PlayerAnimations()
                  }
              }, {}};
 
-    a[39] = {4, 4, 0, [](FrameInfo& info, int frame) {
+    a[skidRight] = {4, 4, 0, [](FrameInfo& info, int frame) {
                  Paint(info, SlideFigure(frame, true), Whole);
                  DrawDust(info.canvas, frame, 1.4);
              }, {}};
-    a[41] = {4, 4, 0, [](FrameInfo& info, int frame) {
+    a[slideRight] = {4, 4, 0, [](FrameInfo& info, int frame) {
                  Paint(info, SlideFigure(frame, false), Whole);
                  DrawDust(info.canvas, frame, 1.0);
              }, {}};
 
-    a[43] = {8, 2, 1, [](FrameInfo& info, int frame) {
+    a[airAttackRight - 1] = {8, 2, 1, [](FrameInfo& info, int frame) {
                  DrawSlash(info.canvas, firstSwing, frame, SlashWhite);
                  info.hand = SwingFigure(firstSwing[frame], true).hand[1];
              }, {}};
-    a[44] = {8, 2, 1, [](FrameInfo& info, int frame) {
+    a[airAttackRight] = {8, 2, 1, [](FrameInfo& info, int frame) {
                  Paint(info, SwingFigure(firstSwing[frame], true), Whole);
                  if (frame >= 2 && frame <= 4)
                      info.attackSet = AirSwingSet;
              }, {}};
 
-    a[47] = {2, 6, 0, FigurePainter(RisingFigure, Upper | BackArm), {}};
-    a[48] = {2, 6, 0, FigurePainter(RisingFigure, FrontArm), {}};
-    a[49] = {2, 6, 0, FigurePainter(RisingFigure, Legs), {}};
-    a[53] = {2, 6, 0, FigurePainter(FallingFigure, Upper | BackArm), {}};
-    a[54] = {2, 6, 0, FigurePainter(FallingFigure, FrontArm), {}};
-    a[55] = {2, 6, 0, FigurePainter(FallingFigure, Legs), {}};
+    a[riseRight - airUpperBody] = {2, 6, 0, FigurePainter(RisingFigure, Upper | BackArm), {}};
+    a[riseRight - airWhipHand] = {2, 6, 0, FigurePainter(RisingFigure, FrontArm), {}};
+    a[riseRight] = {2, 6, 0, FigurePainter(RisingFigure, Legs), {}};
+    a[fallRight - airUpperBody] = {2, 6, 0, FigurePainter(FallingFigure, Upper | BackArm), {}};
+    a[fallRight - airWhipHand] = {2, 6, 0, FigurePainter(FallingFigure, FrontArm), {}};
+    a[fallRight] = {2, 6, 0, FigurePainter(FallingFigure, Legs), {}};
 
-    a[59] = {2, 12, 0, FigurePainter(TowedFigure, Legs | Upper | BackArm), {}};
+    a[hangRight] = {2, 12, 0, FigurePainter(TowedFigure, Legs | Upper | BackArm), {}};
 
     // The left-facing twins: the same art, mirrored by the painter.
-    const std::pair<int, int> twins[] = {{0, 1},   {2, 3},   {4, 5},   {8, 9},   {10, 11}, {12, 15}, {13, 16},
-                                         {14, 17}, {19, 24}, {20, 25}, {21, 26}, {22, 27}, {23, 28}, {29, 33},
-                                         {30, 34}, {31, 35}, {32, 36}, {37, 38}, {39, 40}, {41, 42}, {43, 45},
-                                         {44, 46}, {47, 50}, {48, 51}, {49, 52}, {53, 56}, {54, 57}, {55, 58},
-                                         {59, 60}};
+    std::vector<std::pair<int, int>> twins = {{armRight, armLeft},
+                                              {whipHandRight, whipHandLeft},
+                                              {standRight, standLeft},
+                                              {ropeSpinRight, ropeSpinLeft},
+                                              {hurtRight, hurtLeft},
+                                              {walkRight, walkLeft},
+                                              {walkRight + walkUpperBody, walkLeft + walkUpperBody},
+                                              {walkRight + walkWhipHand, walkLeft + walkWhipHand},
+                                              {swingRight - 1, swingLeft - 1},
+                                              {swingRight, swingLeft},
+                                              {secondSwingRight - 1, secondSwingLeft - 1},
+                                              {secondSwingRight, secondSwingLeft},
+                                              {tumbleRight, tumbleLeft},
+                                              {skidRight, skidLeft},
+                                              {slideRight, slideLeft},
+                                              {airAttackRight - 1, airAttackLeft - 1},
+                                              {airAttackRight, airAttackLeft},
+                                              {riseRight - airUpperBody, riseLeft - airUpperBody},
+                                              {riseRight - airWhipHand, riseLeft - airWhipHand},
+                                              {riseRight, riseLeft},
+                                              {fallRight - airUpperBody, fallLeft - airUpperBody},
+                                              {fallRight - airWhipHand, fallLeft - airWhipHand},
+                                              {fallRight, fallLeft},
+                                              {hangRight, hangLeft}};
+    for (int t = 0; t < 5; ++t)
+        twins.push_back({throwsFacingRight[t]->animation, throwsFacingLeft[t]->animation});
     for (const auto& [right, left] : twins) {
         a[left] = a[right];
         const Painter paint = a[right].paint;
@@ -920,10 +1001,11 @@ Vep PlayerProperties()
     vep.skipped = {0};
     // Rows in the order of the manifest's hit boxes: the hurt box, then one box per attack set.
     vep.rows = {
-        {0x2, 0, 0, 0.0, 0.0, 0},                  // hurt: the one hurt box the enemies' attacks (0x2) reach
-        {0x4, 1, 6, 3.0, 1.0, 240},                // first swing: a low arc forward
-        {0x4, 1, 9, 5.0, 2.0, 224},                // second swing: harder, up and away
-        {0x4, 1, 6, 3.5, 1.0, 240},                // air swing
+        // hurt: the one hurt box the enemies' attacks reach, which all carry the match flag
+        {BoxMatchFlag, BoxHurt, 0, 0.0, 0.0, 0},
+        {BoxOncePerAttack, BoxAttack, 6, 3.0, 1.0, 240}, // first swing: a low arc forward
+        {BoxOncePerAttack, BoxAttack, 9, 5.0, 2.0, 224}, // second swing: harder, up and away
+        {BoxOncePerAttack, BoxAttack, 6, 3.5, 1.0, 240}, // air swing
     };
     return vep;
 }
@@ -948,7 +1030,8 @@ bool WritePlayerData(const std::string& dir)
     sheet.colours = PlayerColours();
     ShelfPacker packer(sheet);
 
-    for (const AnimSpec& spec : PlayerAnimations()) {
+    ArmPosing posing;
+    for (const AnimSpec& spec : PlayerAnimations(posing)) {
         ManAnimation animation;
         animation.speed = 256;
         animation.playMode = spec.playMode;

@@ -121,7 +121,7 @@ EnemySet AudreyShotSet()
     set.vep.hp = 255;
     set.vep.flags = {0, 0, 0, 0, 0};
     set.vep.anims = ownAnims;
-    set.vep.rows = {enemyHurtRow, VepRow{0x6, 2, 6, 3.0, 1.0, 224}};
+    set.vep.rows = {enemyHurtRow, VepRow{enemyAttackFlags, BoxAttackFresh, 6, 3.0, 1.0, 224}};
     return set;
 }
 

@@ -183,7 +183,7 @@ bool WriteYardSlayer(const std::string& dir)
     set.vep.hp = 5;
     set.vep.flags = {0, 1, 0, 0, 1};
     set.vep.anims = {0, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-    set.vep.rows = {enemyHurtRow, enemyContactRow, VepRow{0x6, 2, 10, 4.0, 1.0, 224}};
+    set.vep.rows = {enemyHurtRow, enemyContactRow, VepRow{enemyAttackFlags, BoxAttackFresh, 10, 4.0, 1.0, 224}};
     return WriteEnemySet(dir, set);
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 
+#include "Game/Actors/AttackBoxes.h"
 #include "tools/datakit/ManifestWriter.h"
 #include "tools/datakit/SpriteCanvas.h"
 #include "tools/datakit/TgaWriter.h"
@@ -128,7 +129,7 @@ Vep WhipProperties()
     vep.anims = {0, -1, -1, -1, -1, -1, -1, -1, -1, -1}; // the whip plays its own animations
     vep.skipped = {0};
     // One row: the hook's attack, once per throw, knocking up and away.
-    vep.rows = {{0x4, 1, 6, 3.0, 1.0, 224}};
+    vep.rows = {{BoxOncePerAttack, BoxAttack, 6, 3.0, 1.0, 224}};
     return vep;
 }
 
