@@ -77,8 +77,14 @@ done
 echo "== shutdown while requests are pending"
 unset SDL_RENDER_DRIVER
 status=0
-output=$(timeout 30 "$probe" shutdown 2>&1) || status=$?
+start=${EPOCHREALTIME//[!0-9]/}
+# A probe still running at 30 s is sent TERM (status 124), and KILL 5 s later if it is still there
+# (137, the KILL taking timeout too): either is a hang.
+output=$(timeout -k 5 30 "$probe" shutdown 2>&1) || status=$?
 echo "$output"
-[ "$status" != 124 ] || { echo "FAIL: the main thread never finished joining the other thread"; exit 1; }
+if [ "$status" = 124 ] || { [ "$status" = 137 ] && ((${EPOCHREALTIME//[!0-9]/} - start >= 30000000)); }; then
+    echo "FAIL: the main thread never finished joining the other thread (still running after 30 s)"
+    exit 1
+fi
 [ "$status" = 0 ] || { echo "FAIL: the shutdown run exited with $status"; exit 1; }
 echo "PASS"

@@ -8,6 +8,8 @@
 # point at the Windows builds (default $SOURCE_DIR/build/win64 and .../win32). WINE_RUN_TIMEOUT,
 # when set, is the seconds every program run to its end is given, in place of each run's own limit
 # (120 for a program run in the foreground, 20 or 30 for one whose window the test watches first).
+# A program still running at its limit is told to end (TERM), killed wine_kill_after (5) seconds
+# later if it is still there, and judged a hang (124) whatever exit line it wrote before.
 #
 # After sourcing: tests/e2e/xvfb.bash's work folder ($WINE_WORK), failure report and window
 # helpers; WINEPREFIX (one prefix under $BUILD_DIR, made by the first script that needs it and
@@ -22,11 +24,12 @@
 #   wine_start_x            start an Xvfb of its own (1280x1024) and set DISPLAY
 #   wine_path FILE          the Windows path of a Linux path
 #   wine_wait_exit PID SECONDS      wait for a program started here to end by itself; returns its
-#                                   exit status, or 124 when it still runs
+#                                   exit status, or 124 when it still runs (and leaves it running)
 #   wine_exit_code STATUS LOG PROGRAM   the code a test program returned (see below)
 #   wine_run_to_end LOG PROGRAM EXE [ARGS...]   run EXE to its end and print that code
 #   wine_check_end PID SECONDS LOG PROGRAM TEXT wait for a program started here to end by
-#                                   itself and check that code is 0
+#                                   itself and check that code is 0 (one still running is a
+#                                   hang, 124, and is stopped)
 #   wine_fault_reported LOG true when LOG holds Wine's account of an unhandled exception
 #   wine_check_no_fault LOG TEXT        check that LOG (of a program the test ended itself, as
 #                                       the game) holds no such account
@@ -50,6 +53,8 @@ WIN32_DIR=${WIN32_DIR:-$SOURCE_DIR/build/win32}
 source "$SOURCE_DIR/tests/e2e/xvfb.bash"
 wine_status=0
 wine_skipped=
+# Seconds between the TERM that ends a program at its limit and the KILL for one that ignores it.
+wine_kill_after=5
 WINE_WORK=$work_dir
 
 wine_fail()
@@ -128,7 +133,7 @@ stop_before_xvfb()
 {
     if [[ -n ${wine_prefix_held:-} ]]; then
         wineserver -k 2>/dev/null
-        if ! timeout 20 wineserver -w 2>/dev/null; then
+        if ! timeout -k "$wine_kill_after" 20 wineserver -w 2>/dev/null; then
             echo "the Wine server of $WINEPREFIX was still running 20 s after it was told to end"
         fi
     fi
@@ -192,24 +197,38 @@ wine_exit_code()
 }
 
 # wine_run_to_end LOG PROGRAM EXE [ARGS...]: runs EXE under Wine with its output in LOG, for at most
-# WINE_RUN_TIMEOUT seconds (120 unless set; one still running then is ended, status 124), and
-# prints the code its end is judged by (wine_exit_code, PROGRAM naming its exit line).
+# WINE_RUN_TIMEOUT seconds (120 unless set), and prints the code its end is judged by
+# (wine_exit_code, PROGRAM naming its exit line). One still running at the limit is sent TERM, and
+# KILL wine_kill_after seconds later; its end is a hang, judged 124 even after an exit line.
 wine_run_to_end()
 {
-    local log=$1 program=$2 status
+    local log=$1 program=$2 limit=${WINE_RUN_TIMEOUT:-120} status start
     shift 2
-    timeout "${WINE_RUN_TIMEOUT:-120}" wine "$@" >"$log" 2>&1
+    start=${EPOCHREALTIME//[!0-9]/}
+    timeout -k "$wine_kill_after" "$limit" wine "$@" >"$log" 2>&1
     status=$?
+    # timeout gives 124 for a program that ended on its TERM, but 137 for one that took the KILL (the
+    # KILL takes timeout too), the status Wine's teardown gives after an exit line as well: a run
+    # that lasted its whole limit was cut short by timeout, not ended by Wine.
+    if ((status == 124 || status == 137)) && ((${EPOCHREALTIME//[!0-9]/} - start >= limit * 1000000)); then
+        echo "note - $program was still running after $limit s: ended (status $status), judged 124" >&2
+        status=124
+    fi
     wine_exit_code "$status" "$log" "$program"
 }
 
 # wine_check_end PID SECONDS LOG PROGRAM TEXT: waits for PROGRAM, started here in the background
-# with its output in LOG, to end by itself within SECONDS (or WINE_RUN_TIMEOUT when set; one still
-# running counts as status 124), and checks that its end is judged 0: "TEXT (exit code N)".
+# with its output in LOG, to end by itself within SECONDS (or WINE_RUN_TIMEOUT when set), and checks
+# that its end is judged 0: "TEXT (exit code N)". One still running then is a hang, status 124
+# whatever exit line it wrote, and is stopped (stop_pid: TERM, then KILL 5 s later).
 wine_check_end()
 {
     local pid=$1 seconds=${WINE_RUN_TIMEOUT:-$2} log=$3 program=$4 text=$5 status=0 code
     wine_wait_exit "$pid" "$seconds" || status=$?
+    if kill -0 "$pid" 2>/dev/null; then
+        status=124
+        stop_pid "$pid"
+    fi
     code=$(wine_exit_code "$status" "$log" "$program")
     wine_check "[[ $code == 0 ]]" "$text (exit code $code)"
 }
@@ -287,7 +306,7 @@ if [[ ! -e $WINEPREFIX/.ready ]]; then
     if DISPLAY= wineboot -i >"$WINE_ROOT/wineboot.log" 2>&1 &&
         DISPLAY= wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
             >>"$WINE_ROOT/wineboot.log" 2>&1 &&
-        timeout 60 wineserver -w; then
+        timeout -k "$wine_kill_after" 60 wineserver -w; then
         touch "$WINEPREFIX/.ready"
     else
         wine_fail "the Wine prefix could not be made"
@@ -318,6 +337,9 @@ if [[ ${BASH_SOURCE[0]} == "$0" ]]; then
     done <<'ENDS'
 137|ended.log|3|status 137 after the exit line: the program is judged by the code it returned
 139|ended.log|3|status 139 after the exit line: the program is judged by the code it returned
+137|clean.log|0|status 137 after an exit line of 0: the program is judged by the code it returned
+139|clean.log|0|status 139 after an exit line of 0: the program is judged by the code it returned
+124|clean.log|124|status 124, a hang (still running at its limit), after an exit line of 0: the status stays
 137|cut.log|137|status 137 before any exit line: the status stays
 139|cut.log|139|status 139 before any exit line: the status stays
 5|ended.log|5|an exception's code after the exit line: the status stays
