@@ -44,7 +44,6 @@ constexpr f32 fxTableScale = 327.68f;
 constexpr f32 gibletsGravity = 0.28125f;
 constexpr f32 gibletsSpinStep = 2.0f;
 constexpr f32 fullTurn = 256.0f;
-constexpr u8 firstSpinningGiblet = 2;
 
 // Starts the animation at a frame, both held inside the set. Without a loaded set the cursor is
 // emptied, so a reused slot does not play the last instance's animation.

@@ -6,8 +6,8 @@
 //   Explosion  A: the mode below (also the animation); B non-zero: faces right, and mode 1 drifts
 //              right.
 //   FX         A: the mode below (also the animation); B: mode 0's first frame.
-//   Giblets    A: the animation, 2 and up also spin; B: life in ticks while positive (read as
-//              signed), else it lives until it leaves the view.
+//   Giblets    A: the piece below (the animation), firstSpinningGiblet and up also spin; B: life
+//              in ticks while positive (read as signed), else it lives until it leaves the view.
 // A spawner may then set the speeds, the speed field (groundSpeed), the rotation or the draw layer.
 #pragma once
 #include "Engine/Common/Anim.h"
@@ -24,6 +24,21 @@ enum : u8 {
     FXDirected = 0, // moves against its rotation at its speed field
     FXPlain = 1,
 };
+
+// The FX set's smaller dust cloud, which a directed particle may be switched to once spawned.
+constexpr u16 fxSmallDustAnim = 4;
+
+// Giblets pieces (also the animation). The speck and the fibre tumble through frames of their own;
+// from firstSpinningGiblet on the drawing turns a piece by its spin.
+enum : u8 {
+    GibletSpeck = 0,
+    GibletFibre = 1,
+    GibletRope = 2, // gibletRopePieces of them: the rope and its links, in turn along a broken whip
+    GibletHook = 6,
+    GibletHusk = 7, // cut corn
+};
+constexpr u8 gibletRopePieces = 4;
+constexpr u8 firstSpinningGiblet = 2;
 
 // The instance record of all three types.
 struct EffectRecord {

@@ -479,7 +479,7 @@ void SpawnGiblets(f32 x, f32 y, u8 drawLayer)
 {
     const i32 count = 8 + GameRand() / 3641;
     for (i32 i = 0; i < count; ++i) {
-        void* piece = SpawnChecked(&Giblets, x, y, 0, 16);
+        void* piece = SpawnChecked(&Giblets, x, y, GibletSpeck, 16);
         if (!piece)
             return;
         ObjectHeader* header = HeaderOf(piece);

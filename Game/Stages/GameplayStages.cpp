@@ -35,6 +35,7 @@
 #include "Game/Enemies/Projectile.h"
 #include "Game/Enemies/YardSlayer.h"
 #include "Game/Player/Player.h"
+#include "Game/Stages/PlayLayers.h"
 #include "Game/World/Bonus.h"
 #include "Game/World/BreakWall.h"
 #include "Game/World/Checkpoint.h"
@@ -174,10 +175,23 @@ constexpr VisibleRun graveyardVisible[] = {{0, 10, 1}, {6, 6, 0}, {8, 8, 0}};
 constexpr VisibleRun villageVisible[] = {{0, 7, 1}};
 constexpr VisibleRun arenaVisible[] = {{0, 0, 1}, {2, 3, 1}};
 
-constexpr StageLayers graveyardLayers{11, {11, 12, 11, 12}, 10, {10, 10, 11, 12}, true, graveyardVisible};
-constexpr StageLayers villageLayers{8, {8, 9, 8, 9}, 7, {7, 7, 8, 9}, true, villageVisible};
-constexpr StageLayers bossRushLayers{4, {4, 5, 4, 5}, 3, {}, false, arenaVisible};
-constexpr StageLayers testLayers{4, {4, 5, 4, 5}, 3, {3, 3, 4, 5}, true, arenaVisible};
+// The collision layer and the table of it and the pass-through layer, the whip's layer (the
+// ground), and the break layers: twice the ground, whose tiles become pieces, then the two layers
+// whose cells are only cleared.
+constexpr StageLayers LayersOf(const PlayLayers& play, bool writesBreakWallLayers, std::span<const VisibleRun> visible)
+{
+    return {play.collision,
+            {play.collision, play.passThrough, play.collision, play.passThrough},
+            play.ground,
+            {play.ground, play.ground, play.collision, play.passThrough},
+            writesBreakWallLayers,
+            visible};
+}
+
+constexpr StageLayers graveyardLayers = LayersOf(graveyardPlayLayers, true, graveyardVisible);
+constexpr StageLayers villageLayers = LayersOf(villagePlayLayers, true, villageVisible);
+constexpr StageLayers bossRushLayers = LayersOf(arenaPlayLayers, false, arenaVisible);
+constexpr StageLayers testLayers = LayersOf(arenaPlayLayers, true, arenaVisible);
 
 // The Bone Zone is laid out like the Graveyard.
 constexpr const StageLayers& boneZoneLayers = graveyardLayers;

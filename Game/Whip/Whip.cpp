@@ -43,18 +43,10 @@ constexpr i16 holdStart = 540;
 constexpr i16 holdEnd = 60;
 constexpr i16 zipHoldBase = 16;
 
-// Rope colours of the whip set's palette.
-constexpr u8 ropeColour = 9;
-constexpr u8 ropeShadeColour = 10;
-
 // Links and large debris along the rope: from pixel 10, one every 6 px plus the stretch drift.
 constexpr i32 firstLinkPixel = 10;
 constexpr i32 linkSpacing = 6;
 constexpr i32 maxLinks = 64;
-constexpr u16 linkAnimCount = 4;
-
-// Debris pieces (spawn byte A of the Giblets type).
-constexpr u8 debrisTip = 6;
 
 constexpr u32 stepBlocked = 65535;
 
@@ -267,13 +259,13 @@ void WhipInit(void* instance)
     ApplyEnemyProperties(&whipProperties, &whip->actor);
     whip->jointCount = 0;
     whip->state = WhipIdle;
-    SetAnim(&whip->anim, &whipAnimSet, 0, 0, 1);
+    SetAnim(&whip->anim, &whipAnimSet, whipHookAnim, 0, 1);
 }
 
 void WhipReset(void* instance)
 {
     WhipRecord* whip = (WhipRecord*)instance;
-    SetAnim(&whip->anim, &whipAnimSet, 0, 0, 1);
+    SetAnim(&whip->anim, &whipAnimSet, whipHookAnim, 0, 1);
 }
 
 // ---- Hooking ----
@@ -499,13 +491,13 @@ void BreakWhip(WhipRecord* whip)
         WalkLine(points[s][0], points[s][1], points[s + 1][0], points[s + 1][1], [&](i32 x, i32 y) {
             const f32 wx = (f32)(x + scrollX), wy = (f32)(y + scrollY);
             for (int i = 0; i < 3; ++i) {
-                const u8 piece = (u8)(GameRand() >> 14);
+                const u8 piece = (GameRand() >> 14) ? GibletFibre : GibletSpeck;
                 const f32 vx = (f32)(GameRand() / 19 - 896) / 256.0f;
                 const f32 vy = (f32)(GameRand() / 37 - 896) / 256.0f;
                 SpawnDebris(debris, wx, wy, piece, vx, vy);
             }
             if (links < maxLinks && pixel * 256 >= nextLink) {
-                const u8 piece = (u8)(2 + links % 4);
+                const u8 piece = (u8)(GibletRope + links % gibletRopePieces);
                 const f32 vx = (f32)(GameRand() / 19 - 896) / 256.0f;
                 const f32 vy = (f32)((GameRand() >> 4) - 1408) / 256.0f;
                 SpawnDebris(debris, wx, wy, piece, vx, vy);
@@ -519,7 +511,7 @@ void BreakWhip(WhipRecord* whip)
     {
         const f32 vx = (f32)(GameRand() / 19 - 896) / 256.0f;
         const f32 vy = (f32)((GameRand() >> 4) - 1408) / 256.0f;
-        SpawnDebris(debris, whip->header->x, whip->header->y, debrisTip, vx, vy);
+        SpawnDebris(debris, whip->header->x, whip->header->y, GibletHook, vx, vy);
     }
 
     ReleaseWhipHook(whip);
@@ -575,22 +567,22 @@ void WhipDraw(void* instance)
         if (rendererSlots.ClipLine && rendererSlots.DrawLine) {
             i32 cx0 = x0, cy0 = y0, cx1 = x1, cy1 = y1;
             if (rendererSlots.ClipLine(&cx0, &cy0, &cx1, &cy1))
-                rendererSlots.DrawLine(cx0, cy0, cx1, cy1, ropeColour);
+                rendererSlots.DrawLine(cx0, cy0, cx1, cy1, whipRopeColour);
             // The shade beside it: across the rope, so in x for a rope near upright.
             const bool upright = (u8)(angle - 64 + 32) <= 64 || (u8)(angle - 192 + 32) <= 64;
             const i32 ox = upright ? 1 : 0, oy = upright ? 0 : 1;
             cx0 = x0 + ox, cy0 = y0 + oy, cx1 = x1 + ox, cy1 = y1 + oy;
             if (rendererSlots.ClipLine(&cx0, &cy0, &cx1, &cy1))
-                rendererSlots.DrawLine(cx0, cy0, cx1, cy1, ropeShadeColour);
+                rendererSlots.DrawLine(cx0, cy0, cx1, cy1, whipRopeShadeColour);
         }
         WalkLine(x0, y0, x1, y1, [&](i32 x, i32 y) {
             if (pixel == shedAt && debris) {
                 const f32 vx = (f32)(GameRand() / 64 - 256) / 256.0f;
                 const f32 vy = (f32)(GameRand() / 37 - 896) / 256.0f;
-                SpawnDebris(debris, (f32)(x + scrollX), (f32)(y + scrollY), 0, vx, vy);
+                SpawnDebris(debris, (f32)(x + scrollX), (f32)(y + scrollY), GibletSpeck, vx, vy);
             }
             if (links < maxLinks && pixel * 256 >= nextLink) {
-                const u16 animIndex = (u16)(1 + links % linkAnimCount);
+                const u16 animIndex = (u16)(whipFirstLinkAnim + links % whipLinkAnimCount);
                 if (whipAnimSet.loaded && animIndex < whipAnimSet.animCount && rendererSlots.DrawSprite) {
                     const Animation& animation = whipAnimSet.animations[animIndex];
                     // A sparkling cell plays the link's frames; held inside the animation.

@@ -29,6 +29,15 @@ constexpr i32 zipSpeedGain = 320;      // 1.25 px a tick
 constexpr u32 ropeJointTotal = 128;
 constexpr u32 flashCellCount = 64;
 
+// The whip's sprite set ("Data/Sprites/Global/Whip.man") as the whip plays and draws it, and as the
+// data kit paints it: the hook, whose frame carries the attack box; the link animations, one per
+// shape of link, which the links along the rope take in turn; and the rope between them, a line and
+// its shade drawn by index in two colours of the set's palette.
+constexpr u16 whipHookAnim = 0;
+constexpr u16 whipFirstLinkAnim = 1;
+constexpr u16 whipLinkAnimCount = 4;
+constexpr u8 whipRopeColour = 9, whipRopeShadeColour = 10;
+
 // A bend point of the rope, ordered from the hook toward the player.
 struct RopeJoint {
     i32 x, y;      // a free pixel diagonal to a solid corner

@@ -24,7 +24,6 @@ ActorProperties cornProperties;
 namespace {
 
 constexpr u8 stalkRoles[cornStalkCount] = {1, 2, 1, 2, 1, 2, 1, 2};
-constexpr u8 gibletMode = 7;
 
 u16 LastFrame(const AnimPlayer* anim)
 {
@@ -74,7 +73,7 @@ void Cut(CornRecord* stalk)
         const f32 x = h->x + (f32)(Rand() / 3641) - 4.0f;
         const f32 y = h->y - 32.0f + (f32)(Rand() / 1928) - 16.0f;
         lastSpawnedInstance = nullptr;
-        SpawnObject(&Giblets, x, y, gibletMode, 0);
+        SpawnObject(&Giblets, x, y, GibletHusk, 0);
         if (!lastSpawnedInstance)
             continue;
         ObjectHeader* piece = HeaderOf(lastSpawnedInstance);

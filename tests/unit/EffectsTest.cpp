@@ -482,10 +482,10 @@ TEST_F(EffectsTest, GibletsTurnByTheirSpinFromAnimationTwoOn)
         return Screen();
     };
     // The hook turns; the small pieces tumble by their frames only.
-    EXPECT_NE(picture(6, 0.0f), picture(6, 64.0f));
-    EXPECT_NE(picture(6, 0.0f), std::vector<u32>((size_t)screenWidth * screenHeight, 0));
-    EXPECT_EQ(picture(0, 0.0f), picture(0, 64.0f));
-    EXPECT_EQ(picture(1, 0.0f), picture(1, 100.0f));
+    EXPECT_NE(picture(GibletHook, 0.0f), picture(GibletHook, 64.0f));
+    EXPECT_NE(picture(GibletHook, 0.0f), std::vector<u32>((size_t)screenWidth * screenHeight, 0));
+    EXPECT_EQ(picture(GibletSpeck, 0.0f), picture(GibletSpeck, 64.0f));
+    EXPECT_EQ(picture(GibletFibre, 0.0f), picture(GibletFibre, 100.0f));
 }
 
 // ---- The player's running dust ----

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
+#include "Game/Actors/Effects.h"
 #include "tools/datakit/ManifestWriter.h"
 #include "tools/datakit/SpriteCanvas.h"
 #include "tools/datakit/TgaWriter.h"
@@ -401,6 +403,13 @@ void PaintHusk(Cell& c, int f, int)
 bool WriteEffectSet(const std::string& dir, const std::string& folder, const std::string& name, int cell,
                     const std::vector<AnimDef>& animations)
 {
+    // The rows are placed at the animations the game plays them by; one left out would be an empty
+    // animation.
+    for (size_t row = 0; row < animations.size(); ++row)
+        if (animations[row].frames < 1 || !animations[row].paint) {
+            fprintf(stderr, "datakit: %s has no animation %zu\n", name.c_str(), row);
+            return false;
+        }
     int widest = 1;
     for (const AnimDef& a : animations)
         widest = std::max(widest, a.frames);
@@ -444,27 +453,32 @@ bool WriteEffectSet(const std::string& dir, const std::string& folder, const std
 
 bool WriteEffectData(const std::string& dir)
 {
-    const std::vector<AnimDef> explosion = {
-        {explosionPuffFrames, explosionPuffTicks, 1, PaintPuff},
-        {explosionSmokeFrames, explosionSmokeTicks, 1, PaintSmoke},
-        {explosionBurstFrames, explosionBurstTicks, 1, PaintStar},
-        {explosionBurstFrames, explosionBurstTicks, 1, PaintRing},
-    };
-    const std::vector<AnimDef> fx = {
-        {fxBigDustFrames, fxTicks, 1, [](Cell& c, int f, int n) { PaintDust(c, f, n, 11.0); }},
-        {fxPlainFrames, fxTicks, 1, PaintPlain},
-        {5, fxTicks, 1, PaintSkid},
-        {4, fxTicks, 1, PaintSparkle},
-        {fxSmallDustFrames, fxTicks, 1, [](Cell& c, int f, int n) { PaintDust(c, f, n, 7.0); }},
-    };
-    std::vector<AnimDef> giblets = {
-        {8, 3, 0, PaintSpeck},
-        {4, 4, 0, PaintFibre},
-    };
-    for (int piece = 0; piece < 4; ++piece)
-        giblets.push_back({2, 8, 0, [piece](Cell& c, int f, int) { PaintRopePiece(c, f, piece); }});
-    giblets.push_back({2, 8, 0, PaintHook});
-    giblets.push_back({8, 3, 0, PaintHusk});
+    std::vector<AnimDef> explosion(effectAnimationCounts[0]);
+    explosion.at(ExplosionPuff) = {explosionPuffFrames, explosionPuffTicks, 1, PaintPuff};
+    explosion.at(ExplosionSmoke) = {explosionSmokeFrames, explosionSmokeTicks, 1, PaintSmoke};
+    explosion.at(ExplosionBurst) = {explosionBurstFrames, explosionBurstTicks, 1, PaintStar};
+    explosion.at(ExplosionBurst2) = {explosionBurstFrames, explosionBurstTicks, 1, PaintRing};
+
+    // Rows 2 and 3 are drawn for no rule of the game's.
+    std::vector<AnimDef> fx(effectAnimationCounts[1]);
+    fx.at(FXDirected) = {fxBigDustFrames, fxTicks, 1, [](Cell& c, int f, int n) { PaintDust(c, f, n, 11.0); }};
+    fx.at(FXPlain) = {fxPlainFrames, fxTicks, 1, PaintPlain};
+    fx.at(2) = {5, fxTicks, 1, PaintSkid};
+    fx.at(3) = {4, fxTicks, 1, PaintSparkle};
+    fx.at(fxSmallDustAnim) = {fxSmallDustFrames, fxTicks, 1, [](Cell& c, int f, int n) { PaintDust(c, f, n, 7.0); }};
+
+    // The game does not turn the speck and the fibre, so they tumble through frames of their own;
+    // the rope's pieces and the hook are painted still, and the game turns them by their spin.
+    static_assert(GibletSpeck < firstSpinningGiblet && GibletFibre < firstSpinningGiblet &&
+                      GibletRope >= firstSpinningGiblet && GibletHook >= firstSpinningGiblet,
+                  "the speck and the fibre are not turned, the rope's pieces and the hook are");
+    std::vector<AnimDef> giblets(effectAnimationCounts[2]);
+    giblets.at(GibletSpeck) = {8, 3, 0, PaintSpeck};
+    giblets.at(GibletFibre) = {4, 4, 0, PaintFibre};
+    for (int piece = 0; piece < gibletRopePieces; ++piece)
+        giblets.at(GibletRope + piece) = {2, 8, 0, [piece](Cell& c, int f, int) { PaintRopePiece(c, f, piece); }};
+    giblets.at(GibletHook) = {2, 8, 0, PaintHook};
+    giblets.at(GibletHusk) = {8, 3, 0, PaintHusk};
 
     return WriteEffectSet(dir, "Data/Sprites/Global/Explosion/", "Explosion", 48, explosion) &&
            WriteEffectSet(dir, "Data/Sprites/Global/FX/", "FX", 32, fx) &&

@@ -1,9 +1,10 @@
-// Art of the effect types: "Data/Sprites/Global/Explosion/Explosion.man" (0 a rising fireball that
-// turns to smoke and fades, 1 a drifting smoke puff, 2 a star of sparks, 3 a ring burst),
-// "Data/Sprites/Global/FX/FX.man" (0 a big dust cloud, 1 a small puff, 2 skid smoke, 3 a sparkle,
-// 4 a smaller dust cloud) and "Data/Sprites/Global/Giblets.man" (0 a speck of grit, 1 a loose
-// fibre, 2-5 pieces of the whip's rope and links, 6 its hook, 7 corn husk), each with its sheet.
-// Explosions and FX play once and hold their last frame; giblets loop.
+// Art of the effect types, each animation at the number the game plays it by (the modes, pieces and
+// animations of Game/Actors/Effects.h): "Data/Sprites/Global/Explosion/Explosion.man" (a rising
+// fireball that turns to smoke and fades, a drifting smoke puff, a star of sparks, a ring burst),
+// "Data/Sprites/Global/FX/FX.man" (a big dust cloud, a small puff, skid smoke, a sparkle, a smaller
+// dust cloud) and "Data/Sprites/Global/Giblets.man" (a speck of grit, a loose fibre, pieces of the
+// whip's rope and links, its hook, corn husk), each with its sheet. Explosions and FX play once and
+// hold their last frame; giblets loop.
 #pragma once
 #include <string>
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <numbers>
 
+#include "Game/Stages/PlayLayers.h"
 #include "tools/datakit/Bytes.h"
 #include "tools/datakit/CollisionKit.h"
 #include "tools/datakit/LayoutWriter.h"
@@ -334,15 +335,17 @@ bool CutGround(const StageWorld& stage, DrawnGround* out)
 
 // ---- layers -----------------------------------------------------------------------------------------
 
-// Where a stage's layers go; -1 for a picture the stage has no layer for.
+// Where a stage's layers go; -1 for a picture the stage has no layer for. The ground, the collision
+// and the pass-through layers go where the stage's load tells the objects they are.
 struct LayerPlan {
     u8 layerCount;
-    i32 sky, farHills, nearHills, back, decor, ground, collision, passThrough;
+    i32 sky, farHills, nearHills, back, decor;
+    PlayLayers play;
 };
 
-constexpr LayerPlan bigPlan{13, 0, 1, 2, 3, 4, 10, 11, 12};     // Graveyard, The Bone Zone
-constexpr LayerPlan villagePlan{10, 0, 1, 2, 3, 4, 7, 8, 9};    // Village
-constexpr LayerPlan smallPlan{6, 0, -1, -1, 2, -1, 3, 4, 5};    // Boss Rush, Test
+constexpr LayerPlan bigPlan{13, 0, 1, 2, 3, 4, graveyardPlayLayers}; // Graveyard, The Bone Zone
+constexpr LayerPlan villagePlan{10, 0, 1, 2, 3, 4, villagePlayLayers}; // Village
+constexpr LayerPlan smallPlan{6, 0, -1, -1, 2, -1, arenaPlayLayers};   // Boss Rush, Test
 
 // Depths: the sky and the hills behind everything, the ground just under the player (9).
 enum : u8 { skyDepth = 0, farDepth = 1, nearDepth = 2, backDepth = 3, decorDepth = 4, groundDepth = 8 };
@@ -475,9 +478,9 @@ bool WriteStageLayout(const std::string& folder, const StageWorld& stage, const 
     layout.layers[plan.back] = BackLayer(stage);
     if (plan.decor >= 0)
         layout.layers[plan.decor] = WorldLayer(stage.decor, w.widthTiles, w.heightTiles, decorDepth, 0);
-    layout.layers[plan.ground] = WorldLayer(ground.cells, w.widthTiles, w.heightTiles, groundDepth, 0);
-    layout.layers[plan.collision] = WorldLayer(collisionCells, w.widthTiles, w.heightTiles, groundDepth, 1);
-    layout.layers[plan.passThrough] = WorldLayer(passCells, w.widthTiles, w.heightTiles, groundDepth, 1);
+    layout.layers[plan.play.ground] = WorldLayer(ground.cells, w.widthTiles, w.heightTiles, groundDepth, 0);
+    layout.layers[plan.play.collision] = WorldLayer(collisionCells, w.widthTiles, w.heightTiles, groundDepth, 1);
+    layout.layers[plan.play.passThrough] = WorldLayer(passCells, w.widthTiles, w.heightTiles, groundDepth, 1);
 
     const bool ok = WriteFile(folder + "layout1.bin", MakeLayout(layout)) &&
                     WriteFile(folder + "Tiles.tga", MakeTga(tiles)) &&

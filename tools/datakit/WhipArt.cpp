@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "Game/Actors/AttackBoxes.h"
+#include "Game/Whip/Whip.h"
 #include "tools/datakit/ManifestWriter.h"
 #include "tools/datakit/SpriteCanvas.h"
 #include "tools/datakit/TgaWriter.h"
@@ -14,7 +15,7 @@ namespace datakit {
 
 namespace {
 
-// Palette entries; 9 and 10 are the rope's line and its shade, which the game draws by index.
+// Palette entries; the rope's line and its shade are the game's, which draws them by index.
 enum : u8 {
     Clear = 0,
     Ink = 1,
@@ -24,8 +25,8 @@ enum : u8 {
     LinkDark = 5,
     Spark = 6,
     SparkGold = 7,
-    Rope = 9,
-    RopeShade = 10,
+    Rope = whipRopeColour,
+    RopeShade = whipRopeShadeColour,
     paletteSize = 16,
 };
 
@@ -139,7 +140,7 @@ bool WriteWhipData(const std::string& dir)
 {
     const std::string folder = "Data/Sprites/Global/";
     std::vector<Cell> cells = {HookCell()};
-    for (int link = 0; link < 4; ++link)
+    for (int link = 0; link < whipLinkAnimCount; ++link)
         for (int f = 0; f < whipLinkFrames; ++f)
             cells.push_back(LinkCell(link, f));
 
@@ -162,15 +163,16 @@ bool WriteWhipData(const std::string& dir)
         frame.boxIndex = 0;
         return frame;
     };
-    // 0: the hook, with its attack box.
+    // The hook, with its attack box.
+    static_assert(whipHookAnim == 0 && whipFirstLinkAnim == whipHookAnim + 1, "the hook, then the links");
     ManAnimation hook;
     hook.speed = 256;
     ManFrame hookFrame = frameAt(0, 60);
     hookFrame.hits = {{0, 0, 0}};
     hook.frames = {hookFrame};
     manifest.animations.push_back(hook);
-    // 1-4: the links; the game picks the frame itself (the sparkle phase).
-    for (int link = 0; link < 4; ++link) {
+    // The links; the game picks the frame itself (the sparkle phase).
+    for (int link = 0; link < whipLinkAnimCount; ++link) {
         ManAnimation animation;
         animation.speed = 256;
         animation.playMode = 1;

@@ -1,6 +1,6 @@
 // The whip's grey-box art and data: "Data/Sprites/Global/Whip.man" (the hook with its attack box,
-// then the four rope links, each with its sparkle frames), the properties file
-// "Data/Sprites/Global/Whip.vep" and the seven whip sounds in "Data/SFX/Global/Whip/".
+// then the rope's links, each with its sparkle frames, as Game/Whip/Whip.h lays the set out), the
+// properties file "Data/Sprites/Global/Whip.vep" and the seven whip sounds in "Data/SFX/Global/Whip/".
 #pragma once
 #include <string>
 
