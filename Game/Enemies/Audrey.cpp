@@ -1,5 +1,5 @@
 // Audrey: stands on the floor and counts the hits it takes while idle; the second answers with an
-// attack animation whose frame 12 fires one AudreyShot the way it faces.
+// attack animation whose firing frame fires one AudreyShot the way it faces.
 #include "Game/Enemies/Audrey.h"
 
 #include <cstddef>
@@ -23,10 +23,10 @@ constexpr EnemyTypeSettings settings{sizeof(AudreyRecord), 32, 2, 9, 256, 256};
 void FireShot(AudreyRecord* audrey)
 {
     ObjectHeader* header = audrey->header;
-    // The shot leaves from the mouth, which point 0 gives on the mirrored frame.
+    // The shot leaves from the mouth, which its point gives on the mirrored frame.
     const u8 facing = header->flipX;
     header->flipX = (u8)!facing;
-    const AnimFramePoint mouth = GetAnimFramePoint(header, &audrey->anim, 0);
+    const AnimFramePoint mouth = GetAnimFramePoint(header, &audrey->anim, audreyMouthPoint);
     lastSpawnedInstance = nullptr;
     SpawnObject(&AudreyShot, mouth.x, mouth.y, header->flipX, 0);
     header->flipX = facing;
@@ -46,7 +46,7 @@ void AudreyLoad(const char* placementPath)
     audreyDeathSound = LoadSound(audreyDeathSoundPath);
     audreyShotSound = LoadSound(audreyShotSoundPath);
     LoadEnemyProperties(&Audrey, &audreyProperties, audreyVepPath);
-    AddPlacementProperty(&Audrey, "faceRight", 8, offsetof(AudreyRecord, faceRight));
+    AddPlacementProperty(&Audrey, "faceRight", audreyFaceRightKeyKind, offsetof(AudreyRecord, faceRight));
     RegisterEnemyType(placementPath, &Audrey, (void***)&audreyInstances, settings, AudreyUpdate, AudreyLateUpdate,
                       EnemyDraw, nullptr, AudreyReset, AudreyInit, AudreyLoad, AudreyUnload);
     Audrey.EditorPreview = AudreyEditorPreview;

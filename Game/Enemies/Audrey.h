@@ -14,6 +14,11 @@ constexpr u16 audreyIdleAnim = 0;
 constexpr u16 audreyAttackAnim = 1;
 constexpr u16 audreyFireFrame = 12;
 constexpr u8 audreyHitsToAttack = 2;
+// The frame point the shot leaves from: the mouth, read on the mirrored frame.
+constexpr u16 audreyMouthPoint = 0;
+
+// Its one placement key, "faceRight": a flag.
+constexpr u8 audreyFaceRightKeyKind = 8;
 
 // States of the header's state byte.
 enum : u8 {

@@ -109,7 +109,7 @@ void Diving(DravenRecord* draven)
     ObjectHeader* header = draven->header;
     SetFlight(actor, diveFlight, true);
     // It flaps faster while climbing.
-    const i32 speed = TruncateToI32(30.0f - (header->vy - 1.0f) * 5.0f);
+    const i32 speed = TruncateToI32((f32)dravenWingBeatSpeed - (header->vy - 1.0f) * 5.0f);
     draven->anim.speed = (u16)(speed < 0 ? 0 : speed);
     const ObjectHeader* target = draven->target;
     if (!target)
@@ -172,7 +172,7 @@ void DravenLoad(const char* placementPath)
     dravenFlapSound = LoadSound(dravenFlapSoundPath);
     FormatDebugText("Value: %d", (i32)dravenHitSound);
     LoadEnemyProperties(&Draven, &dravenProperties, dravenVepPath);
-    AddPlacementProperty(&Draven, "faceRight", 8, offsetof(DravenRecord, faceRight));
+    AddPlacementProperty(&Draven, "faceRight", dravenFaceRightKeyKind, offsetof(DravenRecord, faceRight));
     RegisterEnemyType(placementPath, &Draven, (void***)&dravenInstances, settings, DravenUpdate, DravenLateUpdate,
                       EnemyDraw, DravenLeaveView, DravenReset, DravenInit, DravenLoad, DravenUnload);
     Draven.EditorPreview = DravenEditorPreview;

@@ -10,11 +10,19 @@ constexpr const char dravenDeathSoundPath[] = "Data/SFX/Enemies/Draven/DravenDea
 constexpr const char dravenCawSoundPath[] = "Data/SFX/Enemies/Draven/DravenCaw.wav";
 constexpr const char dravenFlapSoundPath[] = "Data/SFX/Enemies/Draven/DravenFlap.wav";
 
-// Animations of the set: perched, hovering, flying back; the flap is heard on frame 4.
+// Animations of the set: perched, hovering, flying back; and the frame of a wing beat on which the
+// flap is heard.
 constexpr u16 dravenPerchAnim = 0;
 constexpr u16 dravenHoverAnim = 1;
 constexpr u16 dravenReturnAnim = 2;
 constexpr u16 dravenFlapFrame = 4;
+// The wing beat's speed: the dive's at a fall of 1 px a tick (it beats faster as it climbs), and so
+// the one the hover and the return are drawn to beat at.
+constexpr u16 dravenWingBeatSpeed = 30;
+
+// Its one placement key, "faceRight": a flag.
+constexpr u8 dravenFaceRightKeyKind = 8;
+
 // Hover length and rest after a return, in ticks.
 constexpr i8 dravenTimer = 90;
 

@@ -143,7 +143,7 @@ EnemyRecord* HeldShot(FroackerRecord* froacker)
 
 void PlaceAtHand(FroackerRecord* froacker, EnemyRecord* shot)
 {
-    const AnimFramePoint hand = GetAnimFramePoint(froacker->header, &froacker->anim, 0);
+    const AnimFramePoint hand = GetAnimFramePoint(froacker->header, &froacker->anim, froackerHandPoint);
     shot->header->x = hand.x;
     shot->header->y = hand.y;
 }
@@ -152,9 +152,9 @@ void Throw(FroackerRecord* froacker)
 {
     ObjectHeader* header = froacker->header;
     if (froacker->anim.frameIndex == 0 && froacker->heldProjectile < 0 && !froacker->shotPending) {
-        const AnimFramePoint hand = GetAnimFramePoint(header, &froacker->anim, 0);
+        const AnimFramePoint hand = GetAnimFramePoint(header, &froacker->anim, froackerHandPoint);
         lastSpawnedInstance = nullptr;
-        const u32 index = SpawnObject(&Projectile, hand.x, hand.y, 0, 0);
+        const u32 index = SpawnObject(&Projectile, hand.x, hand.y, projectileShotAnim, 0);
         if (EnemyRecord* shot = (EnemyRecord*)lastSpawnedInstance) {
             froacker->heldProjectile = (i32)index;
             froacker->shotPending = 1;
@@ -348,11 +348,11 @@ void FroackerLoad(const char* placementPath)
     LoadEnemyProperties(&Froacker, &froackerRedProperties, froackerRedVepPath);
     LoadEnemyProperties(&Froacker, &froackerBlueProperties, froackerBlueVepPath);
     LoadEnemyProperties(&Froacker, &froackerYellowProperties, froackerYellowVepPath);
-    AddPlacementProperty(&Froacker, "type", 0, offsetof(FroackerRecord, type));
+    AddPlacementProperty(&Froacker, "type", froackerTypeKeyKind, offsetof(FroackerRecord, type));
     AddPlacementLabel("Froacker");
     AddPlacementLabel("Chuck");
     AddPlacementLabel("Larry");
-    AddPlacementProperty(&Froacker, "faceRight", 8, offsetof(FroackerRecord, faceRight));
+    AddPlacementProperty(&Froacker, "faceRight", froackerFaceRightKeyKind, offsetof(FroackerRecord, faceRight));
     Froacker.updatePass = 2;
     Froacker.growthStep = 64;
     Froacker.drawLayer = 9;
@@ -400,7 +400,7 @@ void FroackerInit(void* instance)
     ObjectHeader* header = froacker->header;
     ActorBlock& actor = froacker->actor;
     InitEnemy(&actor, header, &froacker->anim);
-    if (froacker->type < 0 || froacker->type > 2)
+    if (froacker->type < 0 || froacker->type >= froackerVariants)
         froacker->type = 0;
     const u8 variant = (u8)froacker->type;
     header->spawnA = variant;
@@ -453,9 +453,9 @@ void FroackerChuck(FroackerRecord* froacker)
             ShowHurt(froacker);
             break;
         }
-        if (!ShowsAnim(&froacker->anim, 0)) {
+        if (!ShowsAnim(&froacker->anim, froackerIdleAnim)) {
             froacker->anim.set = &froackerAnimSet;
-            StartAnim(&froacker->anim, 0);
+            StartAnim(&froacker->anim, froackerIdleAnim);
         }
         if (froacker->target && !froacker->chasing)
             StartHop(froacker, froacker->target, froackerHopAnim);
@@ -543,7 +543,7 @@ void FroackerLarry(FroackerRecord* froacker)
             header->state = 0;
             froacker->chasing = 0;
             froacker->target = nullptr; // only a new hit starts another chase
-            Show(froacker, 0);
+            Show(froacker, froackerIdleAnim);
         }
         break;
     default:
@@ -601,7 +601,7 @@ void FroackerDraw(void* instance)
 void FroackerEditorPreview(void* cursor)
 {
     if (playerControls[0].pressedMask & ButtonJump)
-        froackerEditorVariant = (u8)((froackerEditorVariant + 1) % 3);
+        froackerEditorVariant = (u8)((froackerEditorVariant + 1) % froackerVariants);
     const AnimSet& set = froackerAnimSet;
     if (!set.loaded || !set.animCount || !set.animations || !set.animations[0].frames || !cursor)
         return;

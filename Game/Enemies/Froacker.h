@@ -17,14 +17,21 @@ enum : u8 {
     VariantWalker = 0,
     VariantChuck = 1,
     VariantLarry = 2,
+    froackerVariants
 };
 
-// Animations of the set the variants choose themselves (the library's choices come from the files).
+// Placement keys, in the order Load declares them (and a placement file holds them): their kinds.
+constexpr u8 froackerTypeKeyKind = 0;      // "type", one byte: the variant
+constexpr u8 froackerFaceRightKeyKind = 8; // "faceRight", a flag
+
+// Animations of the set the variants choose themselves (the library's choices come from the files;
+// the hurt one is also the files' hurt choice).
 enum : u16 {
+    froackerIdleAnim = 0,
     froackerHurtAnim = 6,
     froackerHopAnim = 10,      // Chuck's hop when provoked
     froackerAimAnim = 11,      // Chuck keeping its distance
-    froackerThrowAnim = 12,    // Chuck's throw: spawns at frame 0, holds 1-5, lets go at 6
+    froackerThrowAnim = 12,    // Chuck's throw: spawns at frame 0, holds the shot, lets go at the throw frame
     froackerLarryHopAnim = 13, // Larry's hop when provoked
     froackerRunAnim = 14,
     froackerLeapAnim = 15,
@@ -33,6 +40,8 @@ enum : u16 {
 };
 
 constexpr u16 froackerThrowFrame = 6;
+// The frame point that is the throwing hand, where the shot is held and let go.
+constexpr u16 froackerHandPoint = 0;
 
 struct FroackerRecord;
 typedef void (*FroackerState)(FroackerRecord* froacker);

@@ -174,7 +174,7 @@ void Attack(YardSlayerRecord* slayer)
     actor.useStepper = 0;
     actor.direction = slayer->header->flipX ? DirectionLeft : DirectionRight;
     ApplyEnemyProperties(&yardSlayerProperties, &actor);
-    Show(slayer, 0);
+    Show(slayer, yardSlayerRoamAnim);
     YardSlayerSpawn(slayer);
 }
 
@@ -206,8 +206,8 @@ void YardSlayerLoad(const char* placementPath)
     slayerDeathSound = LoadSound(yardSlayerDeathPath);
     slayerLaughSound = LoadSound(yardSlayerLaughPath);
     LoadEnemyProperties(&YardSlayer, &yardSlayerProperties, yardSlayerVepPath);
-    AddPlacementProperty(&YardSlayer, "faceRight", 8, offsetof(YardSlayerRecord, faceRight));
-    AddPlacementProperty(&YardSlayer, "roamRange", 6, offsetof(YardSlayerRecord, roamRange));
+    AddPlacementProperty(&YardSlayer, "faceRight", yardSlayerFaceRightKeyKind, offsetof(YardSlayerRecord, faceRight));
+    AddPlacementProperty(&YardSlayer, "roamRange", yardSlayerRoamRangeKeyKind, offsetof(YardSlayerRecord, roamRange));
     YardSlayer.updatePass = 2;
     YardSlayer.growthStep = 32;
     YardSlayer.drawLayer = 11;

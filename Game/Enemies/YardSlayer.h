@@ -18,11 +18,16 @@ enum : u8 {
     YardSlayerReturning = 4, // hidden on its way home
 };
 
-// Animations: 0 drifting, 1 the laugh on its return, 2 the attack.
+// Animations: drifting, the laugh on its return, the attack.
 enum : u16 {
+    yardSlayerRoamAnim = 0,
     yardSlayerLaughAnim = 1,
     yardSlayerAttackAnim = 2,
 };
+
+// Placement keys, in the order Load declares them (and a placement file holds them): their kinds.
+constexpr u8 yardSlayerFaceRightKeyKind = 8; // "faceRight", a flag
+constexpr u8 yardSlayerRoamRangeKeyKind = 6; // "roamRange", a decimal float
 
 constexpr f32 yardSlayerDefaultRange = 212.0f;
 constexpr f32 yardSlayerBehind = 88.0f; // how far behind its target it comes back

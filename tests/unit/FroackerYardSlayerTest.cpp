@@ -107,8 +107,8 @@ TEST_F(FroackerYardSlayerTest, FroackerPlacementsPickVariantPaletteAndProperties
         datakit::PlacedObject object;
         ASSERT_TRUE(datakit::ToDecimalFloat(100.0 + type * 50, 1, &object.x));
         ASSERT_TRUE(datakit::ToDecimalFloat(80.0, 1, &object.y));
-        datakit::PutPlacementKey(object.keys, 0, type);
-        datakit::PutPlacementKey(object.keys, 8, type == 1);
+        datakit::PutPlacementKey(object.keys, froackerTypeKeyKind, type);
+        datakit::PutPlacementKey(object.keys, froackerFaceRightKeyKind, type == 1);
         objects.push_back(object);
     }
     ASSERT_TRUE(datakit::WritePlacementFile("Froacker.bin", objects));
@@ -150,7 +150,7 @@ TEST_F(FroackerYardSlayerTest, FroackerPlacementsPickVariantPaletteAndProperties
 TEST_F(FroackerYardSlayerTest, EditorPlacesTheVariantThePreviewShows)
 {
     FroackerLoad(nullptr);
-    FroackerRecord* cursor = SpawnFroacker(0, 300.0f);
+    FroackerRecord* cursor = SpawnFroacker(VariantWalker, 300.0f);
     ASSERT_NE(cursor, nullptr);
     playerControls[0].pressedMask = 0x10;
     FroackerEditorPreview(cursor);
@@ -170,8 +170,8 @@ TEST_F(FroackerYardSlayerTest, ChuckHitWhileHoldingItsShotStillThrowsItAtFrameSi
 {
     ProjectileLoad(nullptr);
     FroackerLoad(nullptr);
-    FroackerRecord* target = SpawnFroacker(0, 520.0f);
-    FroackerRecord* chuck = SpawnFroacker(1, 200.0f);
+    FroackerRecord* target = SpawnFroacker(VariantWalker, 520.0f);
+    FroackerRecord* chuck = SpawnFroacker(VariantChuck, 200.0f);
     ASSERT_NE(target, nullptr);
     ASSERT_NE(chuck, nullptr);
     target->header->y = 60.0f;
@@ -222,12 +222,12 @@ TEST_F(FroackerYardSlayerTest, ChuckProvokedByThePlayerOnlyHopsAtIt)
     PlayerLoad(nullptr);
     FroackerLoad(nullptr);
     PlayerRecord* player = (PlayerRecord*)Spawn(&Player, 400.0f, 100.0f);
-    FroackerRecord* other = SpawnFroacker(0, 600.0f);
+    FroackerRecord* other = SpawnFroacker(VariantWalker, 600.0f);
     ASSERT_NE(player, nullptr);
     ASSERT_NE(other, nullptr);
     for (const bool byPlayer : {false, true}) {
         SCOPED_TRACE(byPlayer ? "the player" : "another froacker");
-        FroackerRecord* chuck = SpawnFroacker(1, 200.0f);
+        FroackerRecord* chuck = SpawnFroacker(VariantChuck, 200.0f);
         ASSERT_NE(chuck, nullptr);
         Tick(chuck, FroackerUpdate, FroackerLateUpdate, true);
         Hit(chuck->actor, byPlayer ? &player->actor : &other->actor, byPlayer ? &Player : &Froacker, 0);
@@ -256,8 +256,8 @@ TEST_F(FroackerYardSlayerTest, ChuckAndLarryWhippedByThePlayerHopOnceTheHitStopI
     FroackerLoad(nullptr);
     PlayerRecord* player = (PlayerRecord*)Spawn(&Player, 400.0f, 100.0f);
     ASSERT_NE(player, nullptr);
-    for (const i8 variant : {1, 2}) {
-        SCOPED_TRACE(variant == 1 ? "Chuck" : "Larry");
+    for (const i8 variant : {VariantChuck, VariantLarry}) {
+        SCOPED_TRACE(variant == VariantChuck ? "Chuck" : "Larry");
         FroackerRecord* froacker = SpawnFroacker(variant, 200.0f);
         ASSERT_NE(froacker, nullptr);
         Tick(froacker, FroackerUpdate, FroackerLateUpdate, true);
@@ -275,8 +275,8 @@ TEST_F(FroackerYardSlayerTest, ChuckAndLarryWhippedByThePlayerHopOnceTheHitStopI
         EXPECT_EQ(froacker->actor.hitlag, 0);
         EXPECT_EQ(froacker->target, player->header);
         EXPECT_EQ(froacker->chasing, 1);
-        EXPECT_TRUE(ShowsAnim(&froacker->anim, variant == 1 ? froackerHopAnim : froackerLarryHopAnim));
-        if (variant != 2)
+        EXPECT_TRUE(ShowsAnim(&froacker->anim, variant == VariantChuck ? froackerHopAnim : froackerLarryHopAnim));
+        if (variant != VariantLarry)
             continue;
         // A chase that has run out leaves Larry walking, until the next hit.
         froacker->header->state = 5;
@@ -294,8 +294,8 @@ TEST_F(FroackerYardSlayerTest, ChuckAndLarryWhippedByThePlayerHopOnceTheHitStopI
 TEST_F(FroackerYardSlayerTest, LarryFastChaseEndsAfter161TicksFarFromItsTarget)
 {
     FroackerLoad(nullptr);
-    FroackerRecord* target = SpawnFroacker(0, 3000.0f);
-    FroackerRecord* larry = SpawnFroacker(2, 200.0f);
+    FroackerRecord* target = SpawnFroacker(VariantWalker, 3000.0f);
+    FroackerRecord* larry = SpawnFroacker(VariantLarry, 200.0f);
     ASSERT_NE(target, nullptr);
     ASSERT_NE(larry, nullptr);
     larry->target = target->header;
@@ -344,7 +344,7 @@ TEST_F(FroackerYardSlayerTest, LarryFastChaseEndsAfter161TicksFarFromItsTarget)
 TEST_F(FroackerYardSlayerTest, AHitTakesAPointFromEachVariant)
 {
     FroackerLoad(nullptr);
-    for (i8 variant : {0, 1, 2}) {
+    for (i8 variant : {VariantWalker, VariantChuck, VariantLarry}) {
         SCOPED_TRACE((int)variant);
         FroackerRecord* froacker = SpawnFroacker(variant, 200.0f + variant * 100);
         ASSERT_NE(froacker, nullptr);
@@ -356,7 +356,7 @@ TEST_F(FroackerYardSlayerTest, AHitTakesAPointFromEachVariant)
         Hit(froacker->actor, nullptr, &Froacker, 6);
         Tick(froacker, FroackerUpdate, FroackerLateUpdate, true);
         EXPECT_FLOAT_EQ(froacker->actor.hp, hp - 1.0f);
-        if (variant == 0) {
+        if (variant == VariantWalker) {
             EXPECT_FLOAT_EQ(froacker->header->groundSpeed, 0.0f) << "the walker stops where it is hit";
         } else {
             EXPECT_EQ(froacker->header->state, 0) << "only the player provokes it";
@@ -371,8 +371,8 @@ TEST_F(FroackerYardSlayerTest, YardSlayerPlacedWithRangeZeroRoams212EachSide)
     std::vector<datakit::PlacedObject> objects(1);
     ASSERT_TRUE(datakit::ToDecimalFloat(1000.0, 1, &objects[0].x));
     ASSERT_TRUE(datakit::ToDecimalFloat(100.0, 1, &objects[0].y));
-    datakit::PutPlacementKey(objects[0].keys, 8, 1);
-    datakit::PutPlacementFloatKey(objects[0].keys, 6, datakit::DecimalFloat{0, 1});
+    datakit::PutPlacementKey(objects[0].keys, yardSlayerFaceRightKeyKind, 1);
+    datakit::PutPlacementFloatKey(objects[0].keys, yardSlayerRoamRangeKeyKind, datakit::DecimalFloat{0, 1});
     ASSERT_TRUE(datakit::WritePlacementFile("YardSlayer.bin", objects));
     YardSlayerLoad("YardSlayer.bin");
     ASSERT_EQ(YardSlayer.liveCount, 1u);
@@ -505,7 +505,7 @@ TEST_F(YardSlayerPlayerTest, StruckByACornStalkItComesBackBehindPlayerOneNotTheS
 TEST_F(YardSlayerPlayerTest, ItsTargetFreedWhileVanishedMakesPlayerOneTheTarget)
 {
     FroackerLoad(nullptr);
-    FroackerRecord* hitter = SpawnFroacker(0, 700.0f);
+    FroackerRecord* hitter = SpawnFroacker(VariantWalker, 700.0f);
     ASSERT_NE(hitter, nullptr);
     Hit(slayer->actor, &hitter->actor, &Froacker, 2);
     int ticks = 0;

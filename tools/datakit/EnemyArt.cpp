@@ -7,6 +7,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "Game/Enemies/CandleHead.h"
+#include "Game/Enemies/Orb.h"
+#include "Game/Enemies/Projectile.h"
 #include "tools/datakit/EnemySprites.h"
 #include "tools/datakit/PlacementWriter.h"
 
@@ -14,10 +17,11 @@ namespace datakit {
 
 namespace {
 
-// The animation choices of the walkers: idle 0, move 1, jump 2 (leaving the ground at its frame
-// 2), fall 3, land 4, hurt 5, tumble 6, bounces 7 and 8 (-1 where a set has none).
+// The walkers' animations, all chosen by the library from the properties file (the idle one is
+// the one a Reset starts, 0); the jump leaves the ground at its frame 2.
 constexpr u8 idleIndex = 0, walkIndex = 1, jumpIndex = 2, fallIndex = 3, landIndex = 4, hurtIndex = 5,
              tumbleIndex = 6, floorBounceIndex = 7, wallBounceIndex = 8;
+constexpr i8 walkerTakeoffFrame = 2;
 
 // A walker's frames: each frame's pose painted (after the frame's turn or squash, if any), with
 // the hurt box on every frame and the body's attack where it attacks.
@@ -204,9 +208,11 @@ EnemySet BasicEnemySet()
     // Slow on its feet, a short hop; knocked about by hits and turning to face them.
     set.vep.values = {0.2, 0.08, 0.15, 1.2, 0.2, 0.2, 0.2, 2.0, 8.0, 4.0, 1.0, 0.21875, 0.21875, 2.0, 3.0};
     set.vep.hp = 4;
-    set.vep.flags = {1, 1, 0, 1, 0};
-    set.vep.anims = {2, idleIndex, walkIndex, jumpIndex, fallIndex, landIndex, hurtIndex, tumbleIndex,
-                     floorBounceIndex, wallBounceIndex};
+    set.vep.flags = FlagsOn({FlagKnockable, FlagFaceAttacker, FlagFaceGroundMotion});
+    set.vep.anims = AnimChoices({{JumpTakeoffFrame, walkerTakeoffFrame}, {IdleAnim, idleIndex}, {MoveAnim, walkIndex},
+                                 {JumpAnim, jumpIndex}, {FallAnim, fallIndex}, {LandAnim, landIndex},
+                                 {HurtAnim, hurtIndex}, {TumbleAnim, tumbleIndex},
+                                 {FloorBounceAnim, floorBounceIndex}, {WallBounceAnim, wallBounceIndex}});
     set.vep.rows = {enemyHurtRow, enemyContactRow};
     return set;
 }
@@ -314,8 +320,10 @@ EnemySet ByuSet()
     // Hops higher than the ghoul; the test keys make it jump.
     set.vep.values = {0.2, 0.1, 0.15, 1.5, 0.2, 0.3, 0.3, 2.5, 8.0, 5.0, 1.0, 0.21875, 0.21875, 2.0, 3.0};
     set.vep.hp = 4;
-    set.vep.flags = {1, 1, 0, 1, 0};
-    set.vep.anims = {2, idleIndex, walkIndex, jumpIndex, fallIndex, landIndex, hurtIndex, tumbleIndex, -1, -1};
+    set.vep.flags = FlagsOn({FlagKnockable, FlagFaceAttacker, FlagFaceGroundMotion});
+    set.vep.anims = AnimChoices({{JumpTakeoffFrame, walkerTakeoffFrame}, {IdleAnim, idleIndex}, {MoveAnim, walkIndex},
+                                 {JumpAnim, jumpIndex}, {FallAnim, fallIndex}, {LandAnim, landIndex},
+                                 {HurtAnim, hurtIndex}, {TumbleAnim, tumbleIndex}}); // no bounces
     set.vep.rows = {enemyHurtRow, enemyContactRow};
     return set;
 }
@@ -417,25 +425,25 @@ EnemySet CandleHeadSet()
     set.body = BoxOf(-7, 7, -16, 16);
     // Hurt box; the hot wax burns to the touch; the flame over the wick, out while lit.
     set.hitSets = {{BoxOf(-7, 7, -16, 16)}, {BoxOf(-6, 6, -14, 12)}, {BoxOf(-5, 6, -36, -16)}};
-    set.animations.resize(3);
-    // 0 unlit (it stands on its first frame), 1 lit, 2 the flame.
-    set.animations[0] = {2, 12, 0, [](EnemyFrame& info, int f) {
-                             PaintCandle(info.canvas, false, f);
-                             info.hitSets = {0, 1};
-                         }};
-    set.animations[1] = {4, 6, 0, [](EnemyFrame& info, int f) {
-                             PaintCandle(info.canvas, true, f);
-                             info.hitSets = {0, 1, 2};
-                         }};
-    set.animations[2] = {4, 3, 0, [](EnemyFrame& info, int f) { PaintFlame(info.canvas, f); }, false};
+    set.animations.resize(candleFlameAnim + 1);
+    // Unlit (it stands on its first frame), lit, and the flame.
+    set.animations[candleUnlitAnim] = {2, 12, 0, [](EnemyFrame& info, int f) {
+                                           PaintCandle(info.canvas, false, f);
+                                           info.hitSets = {0, 1};
+                                       }};
+    set.animations[candleLitAnim] = {4, 6, 0, [](EnemyFrame& info, int f) {
+                                         PaintCandle(info.canvas, true, f);
+                                         info.hitSets = {0, 1, 2};
+                                     }};
+    set.animations[candleFlameAnim] = {4, 3, 0, [](EnemyFrame& info, int f) { PaintFlame(info.canvas, f); }, false};
 
     // It stands where it is placed; hits knock it back a little.
     set.vep.values = {0.2, 0.1, 0.15, 1.0, 0.2, 0.2, 0.2, 2.0, 8.0, 4.0, 1.0, 0.21875, 0.21875, 2.0, 2.0};
     set.vep.hp = 4;
-    set.vep.flags = {1, 1, 0, 0, 0};
-    // No choices for the library: its Update shows 0 or 1 by the blink, and a library choice on top
-    // would switch the animation (and so the attack) every tick.
-    set.vep.anims = {0, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    set.vep.flags = FlagsOn({FlagKnockable, FlagFaceAttacker});
+    // No choices for the library: its Update shows the unlit or the lit one by the blink, and a
+    // library choice on top would switch the animation (and so the attack) every tick.
+    set.vep.anims = AnimChoices({{JumpTakeoffFrame, 0}});
     set.vep.rows = {enemyHurtRow, enemyContactRow, VepRow{enemyAttackFlags, BoxAttackFresh, 10, 3.0, 1.0, 208}};
     return set;
 }
@@ -460,36 +468,37 @@ EnemySet OrbSet()
     set.body = BoxOf(-10, 10, -10, 10);
     // Hurt box on the shell; the spikes around it (listed last: the box whose direction turns).
     set.hitSets = {{BoxOf(-8, 8, -8, 8)}, {BoxOf(-15, 15, -15, 15)}};
-    set.animations.resize(2);
-    // 0 the body: the shell pulses and the eye looks about.
-    set.animations[0] = {4, 8, 0, [](EnemyFrame& info, int f) {
-                             EnemyCanvas& c = info.canvas;
-                             const double pulse[4] = {9.0, 9.6, 10.0, 9.6}, look[4] = {3.0, 3.5, 3.0, 2.0};
-                             c.Disc({0, 0}, pulse[f], OrbShellDark);
-                             c.Disc({-0.5, -0.5}, pulse[f] - 1.5, OrbShell);
-                             c.Disc({-3.5, -4}, 1.8, OrbGlow);
-                             c.Disc({look[f], 0}, 3.6, OrbWhite);
-                             c.Disc({look[f] + 1.0, 0}, 2.0, OrbIris);
-                             c.Disc({look[f] + 1.4, 0}, 0.9, EnemyInk);
-                             info.hitSets = {0, 1};
-                         }};
-    // 1 the spike ring, turned by the orb's spin when drawn.
-    set.animations[1] = {2, 6, 0, [](EnemyFrame& info, int f) {
-                             EnemyCanvas& c = info.canvas;
-                             c.Ring({0, 0}, 11, 12.5, OrbSpike);
-                             for (int k = 0; k < 6; ++k) {
-                                 const double a = k * 256.0 / 6.0, length = (k + f) % 2 ? 17.0 : 15.5;
-                                 const Pt tip = Along({0, 0}, a, length);
-                                 c.Triangle(Along({0, 0}, a - 8, 12), Along({0, 0}, a + 8, 12), tip, OrbSpike);
-                                 c.Disc(Along({0, 0}, a, length - 1.5), 1.0, OrbSpikeTip);
-                             }
-                         }};
+    set.animations.resize(orbSpinAnim + 1);
+    // The body: the shell pulses and the eye looks about.
+    set.animations[orbBodyAnim] = {4, 8, 0, [](EnemyFrame& info, int f) {
+                                       EnemyCanvas& c = info.canvas;
+                                       const double pulse[4] = {9.0, 9.6, 10.0, 9.6}, look[4] = {3.0, 3.5, 3.0, 2.0};
+                                       c.Disc({0, 0}, pulse[f], OrbShellDark);
+                                       c.Disc({-0.5, -0.5}, pulse[f] - 1.5, OrbShell);
+                                       c.Disc({-3.5, -4}, 1.8, OrbGlow);
+                                       c.Disc({look[f], 0}, 3.6, OrbWhite);
+                                       c.Disc({look[f] + 1.0, 0}, 2.0, OrbIris);
+                                       c.Disc({look[f] + 1.4, 0}, 0.9, EnemyInk);
+                                       info.hitSets = {0, 1};
+                                   }};
+    // The spike ring, turned by the orb's spin when drawn.
+    set.animations[orbSpinAnim] = {2, 6, 0, [](EnemyFrame& info, int f) {
+                                       EnemyCanvas& c = info.canvas;
+                                       c.Ring({0, 0}, 11, 12.5, OrbSpike);
+                                       for (int k = 0; k < 6; ++k) {
+                                           const double a = k * 256.0 / 6.0, length = (k + f) % 2 ? 17.0 : 15.5;
+                                           const Pt tip = Along({0, 0}, a, length);
+                                           c.Triangle(Along({0, 0}, a - 8, 12), Along({0, 0}, a + 8, 12), tip,
+                                                      OrbSpike);
+                                           c.Disc(Along({0, 0}, a, length - 1.5), 1.0, OrbSpikeTip);
+                                       }
+                                   }};
 
     // Floats where it is: no gravity, not knocked about, does not turn to face a hit.
     set.vep.values = {0.2, 0.1, 0.15, 1.0, 0.2, 0.2, 0.2, 2.0, 8.0, 4.0, 1.0, 0.0, 0.0, 2.0, 3.0};
     set.vep.hp = 3;
-    set.vep.flags = {0, 0, 0, 0, 0};
-    set.vep.anims = {0, 0, -1, -1, -1, -1, -1, -1, -1, -1};
+    set.vep.flags = FlagsOn({});
+    set.vep.anims = AnimChoices({{JumpTakeoffFrame, 0}, {IdleAnim, orbBodyAnim}});
     // The spikes hit on every frame they touch (the body never changes animation, so a once-per-
     // animation attack would hit only once), pushing a blinking player along the spin.
     set.vep.rows = {enemyHurtRow, VepRow{BoxMatchFlag, BoxAttackFresh, 8, 4.0, 1.0, 0}};
@@ -512,26 +521,26 @@ EnemySet ProjectileSet()
     set.colours[SeedLeaf] = {72, 186, 60};
     set.body = BoxOf(-5, 5, -5, 5);
     set.hitSets = {{BoxOf(-5, 5, -5, 5)}}; // it only hits: nothing can strike it down
-    set.animations.resize(1);
-    set.animations[0] = {4, 3, 0, [](EnemyFrame& info, int f) {
-                             EnemyCanvas& c = info.canvas;
-                             c.Rotate(f * 32.0); // an eighth of a turn a frame
-                             for (int k = 0; k < 4; ++k) {
-                                 const double a = k * 64.0 + 32.0;
-                                 c.Triangle(Along({0, 0}, a - 16, 3.5), Along({0, 0}, a + 16, 3.5),
-                                            Along({0, 0}, a, 8.5), SeedSpike);
-                             }
-                             c.Disc({0, 0}, 4.2, SeedRed);
-                             c.Disc({-1.3, -1.3}, 1.2, SeedShine);
-                             c.Triangle({0, -3.5}, {3, -8}, {-1, -6.5}, SeedLeaf);
-                             info.hitSets = {0};
-                         }};
+    set.animations.resize(projectileShotAnim + 1);
+    set.animations[projectileShotAnim] = {4, 3, 0, [](EnemyFrame& info, int f) {
+                                              EnemyCanvas& c = info.canvas;
+                                              c.Rotate(f * 32.0); // an eighth of a turn a frame
+                                              for (int k = 0; k < 4; ++k) {
+                                                  const double a = k * 64.0 + 32.0;
+                                                  c.Triangle(Along({0, 0}, a - 16, 3.5), Along({0, 0}, a + 16, 3.5),
+                                                             Along({0, 0}, a, 8.5), SeedSpike);
+                                              }
+                                              c.Disc({0, 0}, 4.2, SeedRed);
+                                              c.Disc({-1.3, -1.3}, 1.2, SeedShine);
+                                              c.Triangle({0, -3.5}, {3, -8}, {-1, -6.5}, SeedLeaf);
+                                              info.hitSets = {0};
+                                          }};
 
     // Lobbed: it falls by gravity and flies through the ground; one hit of the player ends nothing.
     set.vep.values = {0.0, 0.0, 0.0, 8.0, 0.0, 0.0, 0.0, 8.0, 8.0, 0.0, 0.0, 0.21875, 0.21875, 2.0, 3.0};
     set.vep.hp = 1;
-    set.vep.flags = {0, 0, 0, 0, 0};
-    set.vep.anims = {0, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    set.vep.flags = FlagsOn({});
+    set.vep.anims = AnimChoices({{JumpTakeoffFrame, 0}});
     set.vep.rows = {VepRow{enemyAttackFlags, BoxAttackFresh, 6, 3.0, 1.0, 224}}; // once: it is spent on what it hits
     return set;
 }

@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+#include "Game/Enemies/Audrey.h"
+#include "Game/Enemies/Draven.h"
 #include "tools/datakit/EnemySprites.h"
 #include "tools/datakit/PlacementWriter.h"
 #include "tools/datakit/Wav.h"
@@ -18,13 +20,13 @@ namespace {
 constexpr u32 soundRate = 22050;
 
 // The library picks no animation for these types: their own Updates choose them.
-constexpr std::array<i8, 10> ownAnims{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+const std::array<i8, actorAnimCount> ownAnims = AnimChoices({});
 
 // ---- Audrey: a potted snapping plant with a wide red mouth ---------------------------------------------
 
 enum : u8 { Stem = 2, StemDark, Pod, PodDark, Lip, Gullet, Tooth, Pot, PotDark, Seed, SeedGlow };
 
-// The mouth, on the right-facing picture. The shot's point 0 is read on the mirrored frame, so the
+// The mouth, on the right-facing picture. The shot's point is read on the mirrored frame, so the
 // point is written on the other side: mirrored, it lands in the mouth.
 constexpr int mouthX = 12, mouthY = -8;
 
@@ -48,7 +50,21 @@ void PaintAudrey(EnemyFrame& info, double open, double lean)
         c.Triangle({tx, head.y - gape * 0.6}, {tx + 1.6, head.y - gape * 0.6}, {tx + 0.8, head.y - gape * 0.2}, Tooth);
         c.Triangle({tx, head.y + gape * 0.6}, {tx + 1.6, head.y + gape * 0.6}, {tx + 0.8, head.y + gape * 0.2}, Tooth);
     }
-    info.points = {ManPoint{(i8)-(mouthX + (int)lean), (i8)mouthY}};
+    SetPoint(info, audreyMouthPoint, {(i8)-(mouthX + (int)lean), (i8)mouthY});
+}
+
+// The attack: it rears back, lunges from four frames before the firing frame to spit on it, and
+// settles over three frames after; the mouth is wide open and bites from two frames before the spit
+// to one after.
+void PaintAudreyAttack(EnemyFrame& info, int f)
+{
+    constexpr int fire = audreyFireFrame, rear = fire - 4;
+    const double lean = f < rear ? -f * 0.6 : f <= fire ? (f - rear) * 1.5 - rear * 0.6 : 2.7 - (f - fire) * 0.7;
+    const double open = f < fire - 2 ? f / (fire - 2.0) : f <= fire + 1 ? 1.0 : 0.5;
+    PaintAudrey(info, open, lean);
+    info.hitSets = {0};
+    if (f >= fire - 2 && f <= fire + 1)
+        info.hitSets.push_back(1);
 }
 
 EnemySet AudreySet()
@@ -70,24 +86,17 @@ EnemySet AudreySet()
     set.body = BoxOf(-10, 10, -14, 14);
     // The pod and pot can be struck; the bite reaches ahead while the attack lunges.
     set.hitSets = {{BoxOf(-10, 10, -16, 14)}, {BoxOf(4, 24, -16, 0)}};
-    set.animations.resize(2);
-    // 0 idle: one frame of one tick, so the animation has run out on every tick and hits count.
-    set.animations[0] = {1, 1, 0, [](EnemyFrame& info, int) {
-                             PaintAudrey(info, 0.2, 0.0);
-                             info.hitSets = {0};
-                         }};
-    // 1 the attack: it rears back, lunges and spits on frame 12, then settles; holds its last frame.
-    set.animations[1] = {16, 4, 1, [](EnemyFrame& info, int f) {
-                             const double lean = f < 8 ? -f * 0.6 : (f < 13 ? (f - 8) * 1.5 - 4.8 : 2.7 - (f - 12) * 0.7);
-                             const double open = f < 10 ? f / 10.0 : (f < 14 ? 1.0 : 0.5);
-                             PaintAudrey(info, open, lean);
-                             info.hitSets = {0};
-                             if (f >= 10 && f <= 13)
-                                 info.hitSets.push_back(1);
-                         }};
+    set.animations.resize(audreyAttackAnim + 1);
+    // Idle: one frame of one tick, so the animation has run out on every tick and hits count.
+    set.animations[audreyIdleAnim] = {1, 1, 0, [](EnemyFrame& info, int) {
+                                          PaintAudrey(info, 0.2, 0.0);
+                                          info.hitSets = {0};
+                                      }};
+    // The attack holds its last frame.
+    set.animations[audreyAttackAnim] = {audreyFireFrame + 4, 4, 1, PaintAudreyAttack};
     set.vep.values = {0.2, 0.1, 0.15, 1.0, 0.2, 0.2, 0.2, 2.0, 8.0, 4.0, 1.0, 0.21875, 0.21875, 2.0, 2.0};
     set.vep.hp = 6;
-    set.vep.flags = {1, 1, 0, 0, 0};
+    set.vep.flags = FlagsOn({FlagKnockable, FlagFaceAttacker});
     set.vep.anims = ownAnims;
     set.vep.rows = {enemyHurtRow, enemyContactRow};
     return set;
@@ -119,7 +128,7 @@ EnemySet AudreyShotSet()
     // Flies straight at up to 2.5 px a tick, no gravity; never killed, only shrunk.
     set.vep.values = {0.0, 0.0, 0.0, 0.0, 0.0, 0.25, 0.25, 2.5, 2.5, 0.0, 0.0, 0.0, 0.0, 2.0, 3.0};
     set.vep.hp = 255;
-    set.vep.flags = {0, 0, 0, 0, 0};
+    set.vep.flags = FlagsOn({});
     set.vep.anims = ownAnims;
     set.vep.rows = {enemyHurtRow, VepRow{enemyAttackFlags, BoxAttackFresh, 6, 3.0, 1.0, 224}};
     return set;
@@ -172,26 +181,28 @@ EnemySet DravenSet()
     set.body = BoxOf(-10, 10, -10, 10);
     // Struck on the body; in flight its talons hit what they meet, on the perch it is harmless.
     set.hitSets = {{BoxOf(-9, 9, -9, 9)}, {BoxOf(-8, 8, -4, 12)}};
+    // In flight a wing beat of six frames, the wing sweeping from up to down; the flap is heard on one.
+    constexpr int wingBeatFrames = 6;
+    static_assert(dravenFlapFrame < wingBeatFrames, "the flap is heard within the beat");
     const auto flight = [](EnemyFrame& info, int f) {
-        PaintCrow(info, -pi / 2 + f * pi / 5, false);
+        PaintCrow(info, -pi / 2 + f * pi / (wingBeatFrames - 1), false);
         info.hitSets = {0, 1};
     };
-    set.animations.resize(3);
-    set.animations[0] = {2, 30, 0, [](EnemyFrame& info, int f) {
-                             PaintCrow(info, 0, true);
-                             if (f)
-                                 info.canvas.Disc({7, -6}, 1.2, FeatherDark); // a blink
-                             info.hitSets = {0};
-                         }};
-    // 1 hover and 2 return: six wing beats at speed 30 (the dive sets its own speed); the flap is
-    // heard on frame 4.
-    set.animations[1] = {6, 4, 0, flight, true, 30};
-    set.animations[2] = {6, 4, 0, flight, true, 30};
+    set.animations.resize(dravenReturnAnim + 1);
+    set.animations[dravenPerchAnim] = {2, 30, 0, [](EnemyFrame& info, int f) {
+                                           PaintCrow(info, 0, true);
+                                           if (f)
+                                               info.canvas.Disc({7, -6}, 1.2, FeatherDark); // a blink
+                                           info.hitSets = {0};
+                                       }};
+    // The hover and the return beat at the dive's speed (the dive sets its own as it goes).
+    set.animations[dravenHoverAnim] = {wingBeatFrames, 4, 0, flight, true, dravenWingBeatSpeed};
+    set.animations[dravenReturnAnim] = {wingBeatFrames, 4, 0, flight, true, dravenWingBeatSpeed};
     // It flies head first: the dive and the climb home turn it to where it flies (the hover turns it
     // to the player itself).
     set.vep.values = {0.2, 0.1, 0.15, 1.0, 0.05, 0.05, 0.05, 1.5, 2.5, 4.0, 1.0, 0.0, 0.1, 2.0, 2.0};
     set.vep.hp = 5;
-    set.vep.flags = {1, 0, 0, 0, 1};
+    set.vep.flags = FlagsOn({FlagKnockable, FlagFaceAirMotion});
     set.vep.anims = ownAnims;
     set.vep.rows = {enemyHurtRow, enemyContactRow};
     return set;
@@ -242,19 +253,25 @@ struct Placed {
     bool faceRight;
 };
 
-// Both types declare one key, "faceRight".
-bool WritePlacements(const std::string& dir, const std::string& stage, const std::string& type,
+// Both types declare one key, "faceRight", of the kind each names.
+struct PlacedType {
+    const char* name;
+    u8 faceRightKind;
+};
+constexpr PlacedType audreyType{"Audrey", audreyFaceRightKeyKind}, dravenType{"Draven", dravenFaceRightKeyKind};
+
+bool WritePlacements(const std::string& dir, const std::string& stage, const PlacedType& type,
                      const std::vector<Placed>& placed)
 {
     std::vector<PlacedObject> objects;
     for (const Placed& at : placed) {
         PlacedObject object;
         if (!ToDecimalFloat(at.x, 1, &object.x) || !ToDecimalFloat(at.y, 1, &object.y) ||
-            !PutPlacementKey(object.keys, 8, at.faceRight ? 1 : 0))
+            !PutPlacementKey(object.keys, type.faceRightKind, at.faceRight ? 1 : 0))
             return false;
         objects.push_back(object);
     }
-    const std::string path = dir + "/Data/Stages/" + stage + "/Objects/" + type + ".bin";
+    const std::string path = dir + "/Data/Stages/" + stage + "/Objects/" + type.name + ".bin";
     if (WritePlacementFile(path, objects))
         return true;
     fprintf(stderr, "datakit: cannot write %s\n", path.c_str());
@@ -278,14 +295,14 @@ bool WriteRosterDataA(const std::string& dir)
         return false;
     // The Bone Zone: Audrey on the flat past the right ramp, Draven over the middle plank.
     // Village 1: Audrey on the second plank (top 664), facing back; Draven high over the first plank.
-    return WritePlacements(dir, "Graveyard", "Audrey", {AudreyAt(graveyardAudreyX, graveyardAudreyFeetY, true)}) &&
-           WritePlacements(dir, "Graveyard", "Draven", {{graveyardDravenX, graveyardDravenY, false}}) &&
-           WritePlacements(dir, "Village", "Audrey", {AudreyAt(2064, 664, false)}) &&
-           WritePlacements(dir, "Village", "Draven", {{villageDravenX, villageDravenY, false}}) &&
-           WritePlacements(dir, "BoneZone", "Audrey", {AudreyAt(968, 1312, false)}) &&
-           WritePlacements(dir, "BoneZone", "Draven", {{boneZoneDravenX, boneZoneDravenY, false}}) &&
-           WritePlacements(dir, "Test", "Audrey", {AudreyAt(testAudreyX, testAudreyFeetY, true)}) &&
-           WritePlacements(dir, "Test", "Draven", {{testDravenX, testDravenY, true}});
+    return WritePlacements(dir, "Graveyard", audreyType, {AudreyAt(graveyardAudreyX, graveyardAudreyFeetY, true)}) &&
+           WritePlacements(dir, "Graveyard", dravenType, {{graveyardDravenX, graveyardDravenY, false}}) &&
+           WritePlacements(dir, "Village", audreyType, {AudreyAt(2064, 664, false)}) &&
+           WritePlacements(dir, "Village", dravenType, {{villageDravenX, villageDravenY, false}}) &&
+           WritePlacements(dir, "BoneZone", audreyType, {AudreyAt(968, 1312, false)}) &&
+           WritePlacements(dir, "BoneZone", dravenType, {{boneZoneDravenX, boneZoneDravenY, false}}) &&
+           WritePlacements(dir, "Test", audreyType, {AudreyAt(testAudreyX, testAudreyFeetY, true)}) &&
+           WritePlacements(dir, "Test", dravenType, {{testDravenX, testDravenY, true}});
 }
 
 } // namespace datakit

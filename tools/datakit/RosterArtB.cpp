@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include "Game/Enemies/Froacker.h"
+#include "Game/Enemies/YardSlayer.h"
 #include "tools/datakit/EnemySprites.h"
 #include "tools/datakit/PlacementWriter.h"
 #include "tools/datakit/Wav.h"
@@ -20,6 +22,19 @@ constexpr size_t paletteSize = 32;
 // ---- Froacker: a squat frog on bent legs; the variants differ in colour only ---------------------------
 
 enum : u8 { FrogSkin = 2, FrogShade, FrogBelly, FrogEye, FrogMouth };
+
+// The animations the library chooses from the properties files (the idle and hurt ones, which the
+// variants show themselves too, are the game's), and one unused.
+enum : u8 {
+    frogWalk = 1,
+    frogJump = 2,
+    frogFall = 3,
+    frogLand = 4,
+    frogTumble = 5,
+    frogFloorBounce = 7,
+    frogWallBounce = 8,
+    frogSpare = 9,
+};
 
 struct FrogPose {
     double crouch = 0; // the body sunk toward the feet
@@ -52,12 +67,13 @@ void PaintFrog(EnemyFrame& frame, const FrogPose& p)
         c.Ellipse({9.2, y - 5.5}, 0.9, 0.9, EnemyInk);
     }
     c.Line({5, y + 1}, {11, y + 1}, 0.6, FrogMouth);
-    // The front arm, swung to throw; the hand is point 0. A lob: from down at the feet forward and
-    // up, letting go over the head, where the throw's aim (taken from the body's x) starts it.
+    // The front arm, swung to throw, with the hand point at its end. A lob: from down at the feet
+    // forward and up, letting go over the head, where the throw's aim (taken from the body's x)
+    // starts it.
     const double angle = (0.25 - p.arm * 0.55) * 2 * pi;
     const double hx = 5 + std::cos(angle) * 9, hy = y + 4 + std::sin(angle) * 9;
     c.Line({5, y + 4}, {hx, hy}, 1.4, FrogShade);
-    frame.points = {ManPoint{(i8)std::lround(hx), (i8)std::lround(hy)}};
+    SetPoint(frame, froackerHandPoint, {(i8)std::lround(hx), (i8)std::lround(hy)});
     frame.hitSets = p.hurt ? std::vector<u16>{0} : std::vector<u16>{0, 1};
 }
 
@@ -85,57 +101,74 @@ Vep FrogVep(double accel, double maxRun, u8 hp, bool faceMotion)
     Vep vep;
     vep.values = {0.15, accel, 0.15, maxRun, 0.2, 0.2, 0.2, 2.0, 8.0, 4.0, 1.0, 0.21875, 0.21875, 2.0, 3.0};
     vep.hp = hp;
-    vep.flags = {1, 1, 0, faceMotion, 0};
-    // Take-off frame 1; idle 0, walk 1, jump 2, fall 3, land 4, hurt 6, tumble 5, bounces 7, 8.
-    vep.anims = {1, 0, 1, 2, 3, 4, 6, 5, 7, 8};
+    vep.flags = FlagsOn({FlagKnockable, FlagFaceAttacker});
+    vep.flags[FlagFaceGroundMotion] = faceMotion;
+    vep.anims = AnimChoices({{JumpTakeoffFrame, 1}, {IdleAnim, froackerIdleAnim}, {MoveAnim, frogWalk},
+                             {JumpAnim, frogJump}, {FallAnim, frogFall}, {LandAnim, frogLand},
+                             {HurtAnim, froackerHurtAnim}, {TumbleAnim, frogTumble},
+                             {FloorBounceAnim, frogFloorBounce}, {WallBounceAnim, frogWallBounce}});
     vep.rows = {enemyHurtRow, enemyContactRow};
     return vep;
 }
 
+// Each variant is drawn with the palette of its number: the walker with the sheet's own (palette 0),
+// Chuck and Larry with the palette files after it, in their order.
+struct FrogVariant {
+    std::vector<Rgb> colours;
+    const char* paletteFile; // under the set's folder
+};
+
 bool WriteFroacker(const std::string& dir)
 {
-    const std::vector<Rgb> purple = FrogColours({150, 80, 200}, {96, 44, 140});
-    const std::vector<Rgb> red = FrogColours({214, 64, 52}, {140, 32, 30});
-    const std::vector<Rgb> blue = FrogColours({60, 120, 220}, {30, 64, 150});
+    static_assert(VariantWalker == 0, "the sheet's own palette is palette 0");
+    FrogVariant variants[froackerVariants];
+    variants[VariantWalker] = {FrogColours({150, 80, 200}, {96, 44, 140}), nullptr}; // purple
+    variants[VariantChuck] = {FrogColours({214, 64, 52}, {140, 32, 30}), "FroackerRed.pal"};
+    variants[VariantLarry] = {FrogColours({60, 120, 220}, {30, 64, 150}), "FroackerBlue.pal"};
 
     EnemySprites set;
     set.folder = set.name = "Froacker";
-    set.colours = purple;
-    set.extraPalettes = {"FroackerRed.pal", "FroackerBlue.pal"};
+    set.colours = variants[VariantWalker].colours;
+    for (u8 variant = VariantWalker + 1; variant < froackerVariants; ++variant)
+        set.extraPalettes.push_back(variants[variant].paletteFile);
     set.body = BoxOf(-11, 11, -10, 14);
     set.hitSets = {{BoxOf(-11, 11, -10, 12)}, {BoxOf(-10, 12, -6, 12)}};
     std::vector<EnemyAnimation>& anims = set.animations;
-    anims.resize(18);
-    anims[0] = {2, 12, 0, Frog([](int f) { return FrogPose{f * 0.8, 0, 0, false}; })};          // idle
-    anims[1] = {4, 6, 0, Frog([](int f) { return FrogPose{(f % 2) * 2.0, f == 2 ? 1.0 : 0.0}; })}; // walk
-    anims[2] = {2, 4, 1, Frog([](int f) { return FrogPose{3.0 - f * 3, f * 1.0}; })};          // jump
-    anims[3] = {1, 8, 0, Frog([](int) { return FrogPose{0, 2}; })};                             // fall
-    anims[4] = {2, 4, 1, Frog([](int f) { return FrogPose{3.0 - f * 2, 0}; })};                 // land
-    anims[5] = {2, 4, 0, Frog([](int f) { return FrogPose{f * 1.0, 1, 0, true}; })};            // tumble
-    anims[6] = {2, 4, 1, Frog([](int f) { return FrogPose{f * 1.0, 0, 0, true}; })};            // hurt
-    anims[7] = {1, 5, 1, Frog([](int) { return FrogPose{3, 0, 0, true}; })};                    // floor bounce
-    anims[8] = {1, 5, 1, Frog([](int) { return FrogPose{0, 1, 0, true}; })};                    // wall bounce
-    anims[9] = {1, 12, 0, Frog([](int) { return FrogPose{}; })};                                // spare
-    anims[10] = {2, 6, 1, Frog([](int f) { return FrogPose{2.0 - f * 2, f * 1.0}; })};         // Chuck's hop
-    anims[11] = {2, 10, 0, Frog([](int f) { return FrogPose{f * 0.6, 0, 0.2}; })};             // aim
-    // The throw: the arm swings up over frames 0-5 and lets go at frame 6.
-    anims[12] = {8, 4, 1, Frog([](int f) { return FrogPose{1, 0, std::min(f, 6) / 6.0}; })};
-    anims[13] = {2, 6, 1, Frog([](int f) { return FrogPose{2.0 - f * 2, f * 1.0}; })};         // Larry's hop
-    anims[14] = {4, 4, 0, Frog([](int f) { return FrogPose{(f % 2) * 1.5, f % 2 ? 2.0 : 0.5}; })}; // run
-    anims[15] = {1, 6, 0, Frog([](int) { return FrogPose{0, 3}; })};                            // leap
-    anims[16] = {6, 3, 0, Frog([](int f) { return FrogPose{(f % 3) * 1.0, f % 2 ? 3.0 : 1.0}; })}; // chase
-    anims[17] = {2, 8, 0, Frog([](int f) { return FrogPose{1.0 + f, 0}; })};                   // slow down
+    anims.resize(froackerSlowAnim + 1);
+    anims[froackerIdleAnim] = {2, 12, 0, Frog([](int f) { return FrogPose{f * 0.8, 0, 0, false}; })};
+    anims[frogWalk] = {4, 6, 0, Frog([](int f) { return FrogPose{(f % 2) * 2.0, f == 2 ? 1.0 : 0.0}; })};
+    anims[frogJump] = {2, 4, 1, Frog([](int f) { return FrogPose{3.0 - f * 3, f * 1.0}; })};
+    anims[frogFall] = {1, 8, 0, Frog([](int) { return FrogPose{0, 2}; })};
+    anims[frogLand] = {2, 4, 1, Frog([](int f) { return FrogPose{3.0 - f * 2, 0}; })};
+    anims[frogTumble] = {2, 4, 0, Frog([](int f) { return FrogPose{f * 1.0, 1, 0, true}; })};
+    anims[froackerHurtAnim] = {2, 4, 1, Frog([](int f) { return FrogPose{f * 1.0, 0, 0, true}; })};
+    anims[frogFloorBounce] = {1, 5, 1, Frog([](int) { return FrogPose{3, 0, 0, true}; })};
+    anims[frogWallBounce] = {1, 5, 1, Frog([](int) { return FrogPose{0, 1, 0, true}; })};
+    anims[frogSpare] = {1, 12, 0, Frog([](int) { return FrogPose{}; })};
+    anims[froackerHopAnim] = {2, 6, 1, Frog([](int f) { return FrogPose{2.0 - f * 2, f * 1.0}; })};
+    anims[froackerAimAnim] = {2, 10, 0, Frog([](int f) { return FrogPose{f * 0.6, 0, 0.2}; })};
+    // The throw: the arm swings up until the frame that lets go, then follows through for two more.
+    anims[froackerThrowAnim] = {froackerThrowFrame + 2, 4, 1, Frog([](int f) {
+                                    return FrogPose{1, 0, std::min<int>(f, froackerThrowFrame) / (double)froackerThrowFrame};
+                                })};
+    anims[froackerLarryHopAnim] = {2, 6, 1, Frog([](int f) { return FrogPose{2.0 - f * 2, f * 1.0}; })};
+    anims[froackerRunAnim] = {4, 4, 0, Frog([](int f) { return FrogPose{(f % 2) * 1.5, f % 2 ? 2.0 : 0.5}; })};
+    anims[froackerLeapAnim] = {1, 6, 0, Frog([](int) { return FrogPose{0, 3}; })};
+    anims[froackerChaseAnim] = {6, 3, 0, Frog([](int f) { return FrogPose{(f % 3) * 1.0, f % 2 ? 3.0 : 1.0}; })};
+    anims[froackerSlowAnim] = {2, 8, 0, Frog([](int f) { return FrogPose{1.0 + f, 0}; })};
 
     if (!WriteEnemySprites(dir, set))
         return false;
-    // Palette 1 Chuck's red, 2 Larry's blue (palette 0, the walker's purple, is the sheet's).
     const std::string folder = "Data/Sprites/Enemies/Froacker/";
-    return PutFile(dir, folder + "FroackerRed.pal", MakeRawPalette(red)) &&
-           PutFile(dir, folder + "FroackerBlue.pal", MakeRawPalette(blue)) &&
-           PutFile(dir, folder + "FroackerPurple.vep", MakeVep(FrogVep(0.06, 0.8, 3, true))) &&
-           PutFile(dir, folder + "FroackerRed.vep", MakeVep(FrogVep(0.1, 1.5, 3, false))) &&
-           PutFile(dir, folder + "FroackerBlue.vep", MakeVep(FrogVep(0.12, 2.0, 4, true))) &&
-           PutFile(dir, folder + "FroackerYellow.vep", MakeVep(FrogVep(0.06, 0.8, 3, true)));
+    for (u8 variant = VariantWalker + 1; variant < froackerVariants; ++variant)
+        if (!PutFile(dir, folder + variants[variant].paletteFile, MakeRawPalette(variants[variant].colours)))
+            return false;
+    // The walker's, Chuck's and Larry's properties; Yellow, which Load reads and no variant uses, is
+    // the walker's again.
+    return PutFile(dir, froackerPurpleVepPath, MakeVep(FrogVep(0.06, 0.8, 3, true))) &&
+           PutFile(dir, froackerRedVepPath, MakeVep(FrogVep(0.1, 1.5, 3, false))) &&
+           PutFile(dir, froackerBlueVepPath, MakeVep(FrogVep(0.12, 2.0, 4, true))) &&
+           PutFile(dir, froackerYellowVepPath, MakeVep(FrogVep(0.06, 0.8, 3, true)));
 }
 
 // ---- YardSlayer: a hooded ghost with a scythe-like claw ------------------------------------------------
@@ -172,17 +205,17 @@ bool WriteYardSlayer(const std::string& dir)
     set.colours[GhostClaw] = {250, 250, 200};
     set.body = BoxOf(-10, 10, -14, 16);
     set.hitSets = {{BoxOf(-9, 9, -12, 14)}, {BoxOf(-8, 8, -10, 12)}, {BoxOf(8, 26, -6, 10)}};
-    set.animations = {
-        {4, 8, 0, [](EnemyFrame& f, int n) { PaintGhost(f, n % 2 ? 1.5 : -1.5, 0.5, 0); }},
-        {4, 6, 1, [](EnemyFrame& f, int n) { PaintGhost(f, 0, 1.0 + (n % 2) * 2.0, 0); }}, // the laugh
-        {5, 5, 1, [](EnemyFrame& f, int n) { PaintGhost(f, 0, 2.0, n / 4.0); }},           // the attack
-    };
+    std::vector<EnemyAnimation>& anims = set.animations;
+    anims.resize(yardSlayerAttackAnim + 1);
+    anims[yardSlayerRoamAnim] = {4, 8, 0, [](EnemyFrame& f, int n) { PaintGhost(f, n % 2 ? 1.5 : -1.5, 0.5, 0); }};
+    anims[yardSlayerLaughAnim] = {4, 6, 1, [](EnemyFrame& f, int n) { PaintGhost(f, 0, 1.0 + (n % 2) * 2.0, 0); }};
+    anims[yardSlayerAttackAnim] = {5, 5, 1, [](EnemyFrame& f, int n) { PaintGhost(f, 0, 2.0, n / 4.0); }};
     // Floats without gravity, so it is always in the air: it turns to its drift there. The library
     // leaves its animations to it.
     set.vep.values = {0.1, 0.1, 0.1, 1.0, 0.05, 0.05, 0.1, 0.6, 4.0, 0.0, 0.0, 0.0, 0.0, 2.0, 3.0};
     set.vep.hp = 5;
-    set.vep.flags = {0, 1, 0, 0, 1};
-    set.vep.anims = {0, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    set.vep.flags = FlagsOn({FlagFaceAttacker, FlagFaceAirMotion});
+    set.vep.anims = AnimChoices({{JumpTakeoffFrame, 0}});
     set.vep.rows = {enemyHurtRow, enemyContactRow, VepRow{enemyAttackFlags, BoxAttackFresh, 10, 4.0, 1.0, 224}};
     return WriteEnemySet(dir, set);
 }
@@ -242,8 +275,8 @@ bool WritePlacements(const std::string& dir, const std::string& stage, const std
         PlacedObject object;
         if (!ToDecimalFloat(p.x, 1, &object.x) || !ToDecimalFloat(p.y, 1, &object.y))
             return false;
-        PutPlacementKey(object.keys, 0, p.variant);
-        PutPlacementKey(object.keys, 8, p.faceRight);
+        PutPlacementKey(object.keys, froackerTypeKeyKind, p.variant);
+        PutPlacementKey(object.keys, froackerFaceRightKeyKind, p.faceRight);
         frogs.push_back(object);
     }
     for (const Placed& p : slayers) {
@@ -252,8 +285,8 @@ bool WritePlacements(const std::string& dir, const std::string& stage, const std
         if (!ToDecimalFloat(p.x, 1, &object.x) || !ToDecimalFloat(p.y, 1, &object.y) ||
             !ToDecimalFloat(p.range, 1, &range))
             return false;
-        PutPlacementKey(object.keys, 8, 0);
-        PutPlacementFloatKey(object.keys, 6, range);
+        PutPlacementKey(object.keys, yardSlayerFaceRightKeyKind, 0);
+        PutPlacementFloatKey(object.keys, yardSlayerRoamRangeKeyKind, range);
         ghosts.push_back(object);
     }
     const std::string folder = dir + "/Data/Stages/" + stage + "/Objects/";
@@ -275,13 +308,16 @@ bool WriteRosterDataB(const std::string& dir)
     // Village 1: along the far half of the walk, past where the runs that reach it stop.
     // The Bone Zone: the arena floor at 1440 and over it.
     // Test: past the candle, the pit and the beam (see the header).
-    return WritePlacements(dir, "Graveyard", {{72, 1390, 1, 0, true}, {150, 1390, 2, 0, true}}, {{120, 1300, 0, 48}}) &&
-           WritePlacements(dir, "Village", {{1900, 698, 0, 0}, {2300, 660, 1, 0}, {2800, 554, 2, 0}},
+    return WritePlacements(dir, "Graveyard", {{72, 1390, VariantChuck, 0, true}, {150, 1390, VariantLarry, 0, true}},
+                           {{120, 1300, 0, 48}}) &&
+           WritePlacements(dir, "Village",
+                           {{1900, 698, VariantWalker, 0}, {2300, 660, VariantChuck, 0}, {2800, 554, VariantLarry, 0}},
                            {{3300, 620, 0, 0}}) &&
-           WritePlacements(dir, "BoneZone", {{600, 1422, 0, 0}, {880, 1340, 1, 0}}, {{520, 1330, 0, 96}}) &&
+           WritePlacements(dir, "BoneZone", {{600, 1422, VariantWalker, 0}, {880, 1340, VariantChuck, 0}},
+                           {{520, 1330, 0, 96}}) &&
            WritePlacements(dir, "Test",
-                           {{testChuckX, testChuckY, 1, 0}, {testWalkerX, testWalkerY, 0, 0},
-                            {testLarryX, testLarryY, 2, 0}},
+                           {{testChuckX, testChuckY, VariantChuck, 0}, {testWalkerX, testWalkerY, VariantWalker, 0},
+                            {testLarryX, testLarryY, VariantLarry, 0}},
                            {{testYardSlayerX, testYardSlayerY, 0, testYardSlayerRange}});
 }
 
