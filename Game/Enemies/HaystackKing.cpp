@@ -414,17 +414,17 @@ void TurnInAir(HaystackKingRecord* king)
     ObjectHeader* header = king->header;
     AnimPlayer& anim = king->anim;
     if (ShowsAnim(&anim, KingTurnAnim)) {
-        if (EnteredFrame(anim, KingTurnAnim, 3))
+        if (EnteredFrame(anim, KingTurnAnim, kingTurnFlipFrame))
             header->flipX = !header->flipX;
         if (anim.finished) {
             king->actor.animLock = 1;
             EnemyAnimate(&king->actor);
             // Back on the jump's last frame at once, held there until the landing.
-            ContinueAnim(&anim, &haystackKingAnimSet, KingJumpAnim, 7);
+            ContinueAnim(&anim, &haystackKingAnimSet, KingJumpAnim, kingTakeOffFrame);
         }
         return;
     }
-    if (!OnFrame(anim, KingJumpAnim, 7) || header->vy >= 0.0f || king->turned)
+    if (!OnFrame(anim, KingJumpAnim, kingTakeOffFrame) || header->vy >= 0.0f || king->turned)
         return;
     PlayerRecord* player = PlayerOne();
     bool wrongWay;
@@ -476,7 +476,7 @@ void BodyStateMachine(HaystackKingRecord* king)
         // The take-off comes first: a turn started on its tick must not hide the frame it reads.
         if (header->subState == 0) {
             actor.input[InputJump] = 1;
-            if (EnteredFrame(anim, KingJumpAnim, 7))
+            if (EnteredFrame(anim, KingJumpAnim, kingTakeOffFrame))
                 TakeOff(king);
             TurnInAir(king);
             return;
@@ -501,15 +501,16 @@ void BodyStateMachine(HaystackKingRecord* king)
             StartAnim(&anim, KingSlamAnim);
             header->subState = 1;
         } else if (header->subState == 1) {
-            if (EnteredFrame(anim, KingSlamAnim, 8)) {
+            if (EnteredFrame(anim, KingSlamAnim, kingSlamImpactFrame)) {
                 QueueSound((u16)hskLandSound);
                 if (PlayerRecord* player = PlayerOne())
                     player->shakeTimer = 16;
                 const f32 x = header->x, y = header->y;
                 const u8 flip = header->flipX, layer = (u8)(header->drawLayer + 5);
                 const u32 self = header->index;
-                SpawnDust(x - (flip ? 80.0f : -80.0f), y + 60.0f, flip, 1.0f, layer, 0);
-                HaystackKingRecord* bale = SpawnRole(x - (flip ? 32.0f : -32.0f), y - 480.0f, KingFallingBale, 0);
+                SpawnDust(x - (flip ? 80.0f : -80.0f), y + kingFeetBelow, flip, 1.0f, layer, 0);
+                HaystackKingRecord* bale =
+                    SpawnRole(x - (flip ? kingBaleDropAhead : -kingBaleDropAhead), y - 480.0f, KingFallingBale, 0);
                 king = haystackKingInstances[self];
                 header = king->header;
                 if (bale) {
@@ -543,7 +544,7 @@ void BodyStateMachine(HaystackKingRecord* king)
             QueueSound((u16)hskChargeSound);
             header->subState = 1;
         } else if (header->subState == 1) {
-            if (EnteredFrame(anim, KingBaleThrowAnim, 4)) {
+            if (EnteredFrame(anim, KingBaleThrowAnim, kingBaleOutFrame)) {
                 header->flipX = !header->flipX;
                 const AnimFramePoint point = GetAnimFramePoint(header, &anim, 0);
                 header->flipX = !header->flipX;
@@ -564,7 +565,7 @@ void BodyStateMachine(HaystackKingRecord* king)
                     AttachActor(&king->actor, &bale->actor);
                 }
             }
-            if (EnteredFrame(king->anim, KingBaleThrowAnim, 5)) {
+            if (EnteredFrame(king->anim, KingBaleThrowAnim, kingBaleFliesFrame)) {
                 StopSound((u16)hskChargeSound);
                 QueueSound((u16)hskHaydoukenSound);
                 header->subState = 2;
@@ -629,9 +630,9 @@ void DustUpdate(HaystackKingRecord* dust)
 {
     ObjectHeader* header = dust->header;
     UpdateAnimPlayer(&dust->anim);
-    if (EnteredFrame(dust->anim, KingDustAnim, 2))
+    if (EnteredFrame(dust->anim, KingDustAnim, kingDustSoundFrame))
         QueueSoundAt((u16)whipAttackSound, 44100.0f + header->scaleX * 16000.0f);
-    if (EnteredFrame(dust->anim, KingDustAnim, 3) && header->spawnB > 0) {
+    if (EnteredFrame(dust->anim, KingDustAnim, kingDustChainFrame) && header->spawnB > 0) {
         const u32 self = header->index;
         const f32 x = header->x + (header->flipX ? -28.0f : 28.0f), y = header->y;
         const f32 scale = header->scaleX - 0.15f;
@@ -695,7 +696,7 @@ void HaystackKingStateStep(HaystackKingRecord* bale)
             header->vy += 0.1f;
             if (body->anim.finished && point.y - header->y >= 0.0f && point.y - header->y <= 20.0f) {
                 header->x = point.x;
-                header->y = point.y - 10.0f;
+                header->y = point.y - kingCatchLift;
                 header->vx = header->vy = 0.0f;
                 header->state = 1;
                 body->actor.animLock = 1;
@@ -707,16 +708,16 @@ void HaystackKingStateStep(HaystackKingRecord* bale)
             if (ShowsAnim(&body->anim, KingCatchAnim) && body->anim.animation &&
                 body->anim.frameIndex + 1 < body->anim.animation->frameCount) {
                 header->x = point.x;
-                header->y = point.y - 10.0f;
+                header->y = point.y - kingCatchLift;
             }
             break;
         case 2:
-            if (body->anim.frameIndex < 4) {
+            if (body->anim.frameIndex < kingHeaveLetGoFrame) {
                 body->header->flipX = !body->header->flipX;
                 const AnimFramePoint reversed = GetAnimFramePoint(body->header, &body->anim, 0);
                 body->header->flipX = !body->header->flipX;
-                header->y = reversed.y - 4.0f;
-                header->x = reversed.x + (body->header->flipX ? 32.0f : -32.0f);
+                header->y = reversed.y - kingHeaveLift;
+                header->x = reversed.x + (body->header->flipX ? kingHeaveBack : -kingHeaveBack);
             } else {
                 header->vx = header->flipX ? -1.8f : 1.8f;
                 header->vy = -2.0f;
@@ -762,10 +763,10 @@ void HaystackKingHopStep(HaystackKingRecord* bale)
     bale->actor.hitlag = 0;
     // While the body still plays its throw the bale grows, is thrown and keeps its full speed.
     if (body && !Dead(body) && ShowsAnim(&body->anim, KingBaleThrowAnim)) {
-        if (body->anim.frameIndex < 5) {
+        if (body->anim.frameIndex < kingBaleFliesFrame) {
             header->scaleX = header->scaleX + 0.015f > 1.0f ? 1.0f : header->scaleX + 0.015f;
             header->scaleY = header->scaleY + 0.015f > 1.0f ? 1.0f : header->scaleY + 0.015f;
-        } else if (body->anim.frameIndex == 5) {
+        } else if (body->anim.frameIndex == kingBaleFliesFrame) {
             header->vx = header->flipX ? -17.0f : 17.0f;
         }
     } else if (std::fabs(header->vx) <= 2.0f) {
@@ -845,8 +846,8 @@ void HaystackKingLateUpdate(void* instance)
         const f32 scale = vy / 10.0f + 0.4f;
         const f32 x = header->x, y = header->y;
         const u8 layer = (u8)(header->drawLayer + 5);
-        SpawnDust(x - 48.0f, y + 60.0f, 1, scale, layer, count);
-        SpawnDust(x + 48.0f, y + 60.0f, 0, scale, layer, count);
+        SpawnDust(x - 48.0f, y + kingFeetBelow, 1, scale, layer, count);
+        SpawnDust(x + 48.0f, y + kingFeetBelow, 0, scale, layer, count);
         QueueSound((u16)hskLandSound);
     }
 }
@@ -876,26 +877,23 @@ void HaystackKingLeaveView(void* instance)
 
 namespace {
 
+const KingArmLayer* ArmLayerOver(const AnimPlayer& anim)
+{
+    for (const KingArmLayer& layer : kingArmLayers)
+        if (ShowsAnim(&anim, layer.bodyAnim))
+            return &layer;
+    return nullptr;
+}
+
 void DrawBodyOverlay(HaystackKingRecord* king)
 {
     ObjectHeader* header = king->header;
-    u16 overlay;
-    f32 dx = 0.0f, dy = 0.0f;
-    if (ShowsAnim(&king->anim, KingSlamAnim)) {
-        overlay = KingSlamOverlayAnim;
-        dx = header->flipX ? 24.0f : -24.0f;
-    } else if (ShowsAnim(&king->anim, KingCatchAnim)) {
-        overlay = KingCatchOverlayAnim;
-        dx = header->flipX ? 26.0f : -26.0f;
-        dy = -6.0f;
-    } else if (ShowsAnim(&king->anim, KingThrowCaughtAnim)) {
-        overlay = KingThrowCaughtOverlayAnim;
-        dy = -6.0f;
-    } else {
+    const KingArmLayer* layer = ArmLayerOver(king->anim);
+    if (!layer)
         return;
-    }
+    const f32 dx = header->flipX ? -layer->dx : layer->dx, dy = layer->dy;
     king->overlay.set = &haystackKingAnimSet;
-    SetAnim(&king->overlay, &haystackKingAnimSet, overlay, king->anim.frameIndex, 1);
+    SetAnim(&king->overlay, &haystackKingAnimSet, layer->layerAnim, king->anim.frameIndex, 1);
     const SpriteImage* image = CurrentImage(king->overlay);
     const f32 x = header->x + dx + king->actor.shakeX, y = header->y + dy + king->actor.shakeY;
     DrawImageAt(image, header, x, y);
@@ -933,9 +931,7 @@ void DrawBody(HaystackKingRecord* king)
     DrawImageAt(CurrentImage(king->anim), header, header->x + actor.shakeX + (header->flipX ? 0.0f : 1.0f),
                 header->y + actor.shakeY);
     RestDrawState();
-    const bool overlaid = ShowsAnim(&king->anim, KingSlamAnim) || ShowsAnim(&king->anim, KingCatchAnim) ||
-                          ShowsAnim(&king->anim, KingThrowCaughtAnim);
-    if (overlaid && currentDrawLayer < overlayLayer)
+    if (ArmLayerOver(king->anim) && currentDrawLayer < overlayLayer)
         QueueObjectDraw(overlayLayer, &HaystackKing, king);
 }
 

@@ -24,21 +24,57 @@ enum : u8 {
 // Animations of the set.
 enum : u16 {
     KingIdleAnim = 0,
-    KingJumpAnim = 1, // leaves the ground at frame 7
+    KingJumpAnim = 1,
     KingFirstPoseAnim = 2,
-    KingSlamAnim = 4, // impact at frame 8
+    KingSpareAnim = 3, // kept in the set, played by nothing
+    KingSlamAnim = 4,
     KingSlamOverlayAnim = 5,
     KingCatchAnim = 6,
     KingCatchOverlayAnim = 7,
     KingThrowCaughtAnim = 8,
     KingThrowCaughtOverlayAnim = 9,
-    KingBaleThrowAnim = 10, // the bale appears at frame 4 and flies at frame 5
-    KingTurnAnim = 11,      // flips at frame 3
+    KingBaleThrowAnim = 10,
+    KingTurnAnim = 11,
     KingDustAnim = 12,
     KingFallingBaleAnim = 13,
     KingThrownBaleAnim = 14,
     KingMarkerAnim = 15,
     kingAnimCount
+};
+
+// The frames the boss acts on. The art is drawn to them: a change here moves the pictures too.
+constexpr u16 kingTakeOffFrame = 7;      // the jump leaves the ground; its flight holds this frame
+constexpr u16 kingSlamImpactFrame = 8;   // the slam hits the floor and the bale starts to fall
+constexpr u16 kingHeaveLetGoFrame = 4;   // the caught bale is held for its throw below this frame
+constexpr u16 kingBaleOutFrame = 4;      // the bale throw: the hurled bale appears
+constexpr u16 kingBaleFliesFrame = 5;    // and leaves at full speed
+constexpr u16 kingTurnFlipFrame = 3;     // the turn in the air flips the body
+constexpr u16 kingDustSoundFrame = 2;    // a puff sounds
+constexpr u16 kingDustChainFrame = 3;    // and raises the next one along the floor
+
+// The body's feet lie this far under its position: the landing's and the slam's dust rise there.
+constexpr f32 kingFeetBelow = 60.0f;
+
+// Point 0 of the body's frames places the bales, so the art puts it where the hands hold them. A
+// caught bale's bottom sits kingCatchLift over it; a bale held for its throw sits kingHeaveLift over
+// the point of the frame taken mirrored, kingHeaveBack further back; the hurled bale appears at the
+// mirrored point itself. The slam drops its bale from kingBaleDropAhead ahead of the body, where the
+// hands wait for it.
+constexpr f32 kingCatchLift = 10.0f;
+constexpr f32 kingHeaveLift = 4.0f, kingHeaveBack = 32.0f;
+constexpr f32 kingBaleDropAhead = 32.0f;
+
+// The near arm drawn in front of the body during the slam, the catch and the throw of the caught
+// bale: the layer's animation at the body's frame, offset by dx, dy from the body facing right
+// (dx mirrored when it faces left).
+struct KingArmLayer {
+    u16 bodyAnim, layerAnim;
+    f32 dx, dy;
+};
+constexpr KingArmLayer kingArmLayers[] = {
+    {KingSlamAnim, KingSlamOverlayAnim, -24.0f, 0.0f},
+    {KingCatchAnim, KingCatchOverlayAnim, -26.0f, -6.0f},
+    {KingThrowCaughtAnim, KingThrowCaughtOverlayAnim, 0.0f, -6.0f},
 };
 
 // The arena, measured from the controller.

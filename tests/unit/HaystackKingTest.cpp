@@ -205,7 +205,7 @@ protected:
         return done();
     }
 
-    static constexpr f32 standingArenaY = (f32)(groundY - datakit::kingFeet) - kingArenaHeight;
+    static constexpr f32 standingArenaY = (f32)groundY - kingFeetBelow - kingArenaHeight;
 
     u8 savedBossDefeated = 0;
 };

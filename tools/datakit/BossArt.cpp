@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Game/Actors/AttackBoxes.h"
+#include "Game/Enemies/HaystackKing.h"
 #include "tools/datakit/Bytes.h"
 #include "tools/datakit/EnemySprites.h"
 #include "tools/datakit/ManifestWriter.h"
@@ -135,25 +136,21 @@ void PaintKing(Cell& c, const KingPose& pose, int frame)
         PaintArm(c, Shoulder(pose.squash, true), pose.front);
 }
 
-// The arm layers the boss draws over the body during the slam, the catch and the throw of the
-// caught bale, and where it draws them for a body facing right (the code's offsets).
-struct Layer {
-    int anim, bodyAnim, dx, dy;
-};
-constexpr Layer armLayers[] = {{5, 4, -24, 0}, {7, 6, -26, -6}, {9, 8, 0, -6}};
-
-const Layer* LayerOver(int bodyAnim)
+// The arm layer the boss draws over a body animation, painted where the boss puts it.
+const KingArmLayer* LayerOver(int bodyAnim)
 {
-    for (const Layer& layer : armLayers)
+    for (const KingArmLayer& layer : kingArmLayers)
         if (layer.bodyAnim == bodyAnim)
             return &layer;
     return nullptr;
 }
 
 // Where the caught bale sits (its bottom's centre) in each frame of the catch and of the throw
-// that follows: caught ahead over the crown, dipping with the weight, drawn back and heaved.
-constexpr Hand catchBale[6] = {{32, -80}, {32, -76}, {30, -80}, {26, -86}, {22, -88}, {22, -88}};
-constexpr Hand heaveBale[4] = {{22, -88}, {14, -86}, {8, -84}, {16, -90}};
+// that follows until it is let go: caught ahead over the crown, under where the slam drops it,
+// dipping with the weight, drawn back and heaved.
+constexpr Hand catchBale[6] = {{kingBaleDropAhead, -80}, {kingBaleDropAhead, -76}, {30, -80}, {26, -86}, {22, -88},
+                               {22, -88}};
+constexpr Hand heaveBale[kingHeaveLetGoFrame] = {{22, -88}, {14, -86}, {8, -84}, {16, -90}};
 // The hurled bale appears between the hands thrust ahead at the chest.
 constexpr Hand hurledBale = {50, kingFeet - 60};
 
@@ -183,67 +180,66 @@ KingPose PoseOf(int anim, int f, int frames, ManPoint* point)
         pose.front = {48, top + 58 + sway};
     };
     hanging(0.0, f % 4 == 2 ? 2 : f % 2);
-    // Over the crown where no bale is held. The boss sets a caught bale's bottom 10 px over the
-    // point, a bale held for the throw 4 px over it taken mirrored and 32 px further back, and a
-    // hurled bale at it taken mirrored: the points below are worked out from where the bale is.
+    // Over the crown where no bale is held. Where one is, the point is worked out from where the
+    // bale sits by the rules the boss places it by (kingCatchLift and the rest).
     *point = {0, (i8)(kingFeet - 132)};
     switch (anim) {
-    case 1: // the jump: a crouch, then arms out in the flight
-        if (f < 7) {
+    case KingJumpAnim: // a crouch, then arms out in the flight
+        if (f < kingTakeOffFrame) {
             hanging(t, 0);
         } else {
             pose.back = {-50, KingTop(0) + 4.0};
             pose.front = {50, KingTop(0) + 4.0};
         }
         break;
-    case 4: { // the slam: arms raised over the crown, fists to the ground ahead, then up to catch
+    case KingSlamAnim: { // arms raised over the crown, fists to the ground ahead, then up to catch
         const double top = KingTop(0);
-        if (f < 8) {
-            const double u = f / 7.0;
+        if (f < kingSlamImpactFrame) {
+            const double u = f / (kingSlamImpactFrame - 1.0);
             const Hand side{49, top + 58}, up{50, top - 18}, over{16, top - 36};
             const Hand front = u < 0.6 ? Lerp(side, up, u / 0.6) : Lerp(up, over, (u - 0.6) / 0.4);
             pose.front = front;
             pose.back = {-front.x, front.y};
-        } else if (f == 8) {
+        } else if (f == kingSlamImpactFrame) {
             pose.squash = 0.4;
             pose.front = {50, kingFeet - 5};
             pose.back = {38, kingFeet - 5};
         } else {
             pose = Holding(catchBale[0]);
-            *point = {(i8)catchBale[0].x, (i8)(catchBale[0].y + 10)};
+            *point = {(i8)catchBale[0].x, (i8)(catchBale[0].y + kingCatchLift)};
         }
         break;
     }
-    case 6:
+    case KingCatchAnim:
         pose = Holding(catchBale[f]);
-        *point = {(i8)catchBale[f].x, (i8)(catchBale[f].y + 10)};
+        *point = {(i8)catchBale[f].x, (i8)(catchBale[f].y + kingCatchLift)};
         break;
-    case 8: {
-        const Hand bale = heaveBale[std::min(f, 3)];
-        *point = {(i8)(-bale.x - 32), (i8)(bale.y + 4)};
-        if (f < 4) {
+    case KingThrowCaughtAnim: {
+        const Hand bale = heaveBale[std::min(f, kingHeaveLetGoFrame - 1)];
+        *point = {(i8)(-bale.x - kingHeaveBack), (i8)(bale.y + kingHeaveLift)};
+        if (f < kingHeaveLetGoFrame) {
             pose = Holding(bale);
         } else {
             // Let go: the arms follow through ahead and down.
-            const double u = (f - 4) / 3.0;
+            const double u = (double)(f - kingHeaveLetGoFrame) / (frames - 1 - kingHeaveLetGoFrame);
             pose.front = Lerp({46, -70}, {48, 0}, u);
             pose.back = Lerp({30, -70}, {36, 0}, u);
         }
         break;
     }
-    case 10: // the bale throw: hands drawn back to the hip, thrust ahead, held out
+    case KingBaleThrowAnim: // hands drawn back to the hip, thrust ahead, held out
         *point = {(i8)-hurledBale.x, (i8)hurledBale.y};
-        if (f < 4) {
-            pose.front = Lerp({10, 10}, {-16, 6}, f / 3.0);
+        if (f < kingBaleOutFrame) {
+            pose.front = Lerp({10, 10}, {-16, 6}, f / (kingBaleOutFrame - 1.0));
             pose.back = {-46, 8};
         } else {
             // Palms behind the bale as it appears, then held out after it.
-            const double reach = f == 4 ? 0.0 : 6.0;
+            const double reach = f == kingBaleOutFrame ? 0.0 : 6.0;
             pose.front = {hurledBale.x - 14 + reach, hurledBale.y - 8};
             pose.back = {hurledBale.x - 14 + reach, hurledBale.y + 2};
         }
         break;
-    case 11: { // the turn: the face swings round to the middle, the body flips, and back
+    case KingTurnAnim: { // the face swings round to the middle, the body flips, and back
         const int looks[5] = {0, 9, 18, 9, 0};
         pose.look = looks[std::min(f, 4)];
         break;
@@ -263,24 +259,55 @@ void PaintDust(Cell& c, int frame)
     c.Ellipse(12, -10 * grow, 10 * grow, 9 * grow, Dust);
 }
 
-// The frame of the jump at which the enemy library takes the body off the ground.
-constexpr i8 kingTakeoffFrame = 6;
+// The frame of the jump at which the enemy library takes the body off the ground: the one before
+// the boss's own take-off (see the jump's frame times below).
+constexpr i8 libraryTakeoffFrame = kingTakeOffFrame - 1;
 
 struct AnimPlan {
+    u16 anim;
     int frames;
     u16 ticks;
     i8 playMode; // 0 loops, 1 holds
     int kind;    // 0 body, 1 arm layer, 2 dust, 3 bale, 4 marker
 };
 
-// By animation number: 0 idle, 1 jump (leaves at 7), 2 first pose, 3 spare, 4 slam (impact at 8),
-// 5/7/9 arm layers, 6 catch, 8 throw of the caught bale, 10 bale throw (out at 4, flies at 5),
-// 11 turn (flips at 3), 12 dust, 13 falling bale, 14 thrown bale, 15 the arena marker.
-const AnimPlan plans[16] = {
-    {4, 4, 1, 0}, {8, 3, 1, 0}, {1, 6, 0, 0}, {1, 6, 0, 0}, {10, 4, 1, 0}, {10, 4, 1, 1}, {6, 4, 1, 0},
-    {6, 4, 1, 1}, {8, 4, 1, 0}, {8, 4, 1, 1}, {8, 8, 1, 0}, {5, 3, 1, 0}, {6, 4, 1, 2}, {4, 4, 0, 3},
-    {4, 3, 0, 3}, {1, 6, 0, 4},
+constexpr AnimPlan plans[kingAnimCount] = {
+    {KingIdleAnim, 4, 4, 1, 0},
+    {KingJumpAnim, kingTakeOffFrame + 1, 3, 1, 0}, // the flight is the last frame, held to the landing
+    {KingFirstPoseAnim, 1, 6, 0, 0},
+    {KingSpareAnim, 1, 6, 0, 0},
+    {KingSlamAnim, 10, 4, 1, 0},
+    {KingSlamOverlayAnim, 10, 4, 1, 1},
+    {KingCatchAnim, 6, 4, 1, 0},
+    {KingCatchOverlayAnim, 6, 4, 1, 1},
+    {KingThrowCaughtAnim, 8, 4, 1, 0},
+    {KingThrowCaughtOverlayAnim, 8, 4, 1, 1},
+    {KingBaleThrowAnim, 8, 8, 1, 0},
+    {KingTurnAnim, 5, 3, 1, 0},
+    {KingDustAnim, 6, 4, 1, 2},
+    {KingFallingBaleAnim, 4, 4, 0, 3},
+    {KingThrownBaleAnim, 4, 3, 0, 3},
+    {KingMarkerAnim, 1, 6, 0, 4},
 };
+
+// The plans stand in animation order, every frame the boss acts on is in its animation (a missing
+// one is never entered), the caught bale is let go before its throw ends, and an arm layer has the
+// frames of the body it is drawn over (the boss shows it at the body's frame).
+constexpr bool PlansFitTheBoss()
+{
+    for (u16 a = 0; a < kingAnimCount; ++a)
+        if (plans[a].anim != a)
+            return false;
+    for (const KingArmLayer& layer : kingArmLayers)
+        if (plans[layer.layerAnim].frames != plans[layer.bodyAnim].frames)
+            return false;
+    return plans[KingSlamAnim].frames > kingSlamImpactFrame &&
+           plans[KingThrowCaughtAnim].frames > kingHeaveLetGoFrame &&
+           plans[KingBaleThrowAnim].frames > kingBaleFliesFrame && kingBaleOutFrame < kingBaleFliesFrame &&
+           plans[KingTurnAnim].frames > kingTurnFlipFrame && plans[KingDustAnim].frames > kingDustChainFrame &&
+           kingDustSoundFrame < kingDustChainFrame;
+}
+static_assert(PlansFitTheBoss(), "the boss's set must hold the frames and layout its code reads");
 
 bool WriteSprites(const std::string& dir)
 {
@@ -311,7 +338,7 @@ bool WriteSprites(const std::string& dir)
     SetDebugBoxColours(sheet.colours);
     ShelfPacker packer(sheet);
 
-    for (int a = 0; a < 16; ++a) {
+    for (int a = 0; a < kingAnimCount; ++a) {
         const AnimPlan& plan = plans[a];
         ManAnimation animation;
         animation.speed = 256;
@@ -333,8 +360,8 @@ bool WriteSprites(const std::string& dir)
                 break;
             }
             case 1: {
-                const Layer& layer = *std::find_if(std::begin(armLayers), std::end(armLayers),
-                                                   [&](const Layer& l) { return l.anim == a; });
+                const KingArmLayer& layer = *std::find_if(std::begin(kingArmLayers), std::end(kingArmLayers),
+                                                          [&](const KingArmLayer& l) { return l.layerAnim == a; });
                 ManPoint point;
                 const KingPose pose = PoseOf(layer.bodyAnim, f, plans[layer.bodyAnim].frames, &point);
                 const Hand shoulder = Shoulder(pose.squash, true);
@@ -363,7 +390,7 @@ bool WriteSprites(const std::string& dir)
             // that frame is seen (the take-off frame below) and the boss's own take-off comes as the
             // next frame is entered, so both fall on the same tick and the flight starts from the
             // ground with the boss's speeds.
-            if (a == 1 && f == kingTakeoffFrame)
+            if (a == KingJumpAnim && f == libraryTakeoffFrame)
                 frame.duration = 256;
             frame.boxIndex = box;
             frame.points = points;
@@ -389,7 +416,7 @@ bool WriteSprites(const std::string& dir)
     // No flag turns the picture: the art faces right and is mirrored by flipX alone, as the boss's
     // glow and arm layers are, so the face, the glow and the arms agree.
     vep.flags = {0, 0, 0, 0, 0};
-    vep.anims = {kingTakeoffFrame, 0, -1, 1, -1, -1, -1, -1, -1, -1};
+    vep.anims = {libraryTakeoffFrame, KingIdleAnim, -1, KingJumpAnim, -1, -1, -1, -1, -1, -1};
     vep.rows = {enemyHurtRow, VepRow{enemyAttackFlags, BoxAttackFresh, 8, 3.0, 1.0, 224},
                 VepRow{enemyAttackFlags, BoxAttackFresh, 6, 2.5, 1.0, 216}};
     return PutFile(dir, folder + "HaystackKing.tga", MakeTga(sheet)) &&

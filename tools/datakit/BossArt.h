@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Engine/Common/Types.h"
+#include "Game/Enemies/HaystackKing.h"
 
 namespace datakit {
 
@@ -15,12 +16,10 @@ namespace datakit {
 // that floor. After the fight the player walks out past x + 1024 (5008), short of the stage's end
 // wall at 5104.
 constexpr f32 villageArenaX = 3984.0f, villageArenaY = 236.0f;
-// The body's feet lie this far below its position, which sits inside the body. The art follows
-// offsets that the boss's own code fixes (Game/Enemies/HaystackKing.cpp), not a number it reads
-// from here: the slam's dust and the landing's two puffs are spawned at y + 60 (on the floor), and
-// the dying explosions at y + rand() / 325 - 40, from 40 px over the position to 60 px under it
-// (over the body, crown to feet).
-constexpr int kingFeet = 60;
+// The body's feet lie this far below its position, which sits inside the body: where the boss
+// raises its dust (Game/Enemies/HaystackKing.h). Its dying explosions, at y + rand() / 325 - 40,
+// reach from 40 px over the position to 60 px under it, so they cover the body from crown to feet.
+constexpr int kingFeet = (int)kingFeetBelow;
 
 // Writes the files under dir/Data/. False (after printing why) on a write failure.
 bool WriteBossData(const std::string& dir);
