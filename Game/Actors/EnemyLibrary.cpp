@@ -306,7 +306,7 @@ void RunDeath(ObjectType* type, ActorBlock* actor)
         if (actor->hitlag % 4 == 0) {
             const u8 step = actor->explosionStep < 6 ? actor->explosionStep : 0;
             const f32 x = header->x + burstOffsets[step][0], y = header->y + burstOffsets[step][1];
-            SpawnChecked(&Explosion, x, y, 1, header->flipX);
+            SpawnChecked(&Explosion, x, y, ExplosionSmoke, header->flipX);
             SpawnGiblets(x, y, header->drawLayer);
             QueueIfHazardLoaded(enemyExplodeSound);
             actor->explosionStep = (u8)((step + 1) % 6);
@@ -318,7 +318,7 @@ void RunDeath(ObjectType* type, ActorBlock* actor)
         return;
 
     DespawnObject(header);
-    SpawnChecked(&Explosion, header->x, header->y + 8.0f, 0, 0);
+    SpawnChecked(&Explosion, header->x, header->y + 8.0f, ExplosionPuff, 0);
     if (actor->deathSound >= 0)
         QueueSound((u16)actor->deathSound);
     ++vanquishedCount;

@@ -203,7 +203,7 @@ bool ResolveAttackHit(void* registered, void* attacking)
     if (!victimIsCorn) {
         const f32 x = a->header->x - (a->header->x - b->header->x) * 0.5f;
         lastSpawnedInstance = nullptr;
-        SpawnObject(&Explosion, x, b->header->y, (u8)((GameRand() >> 14) + 2), 0);
+        SpawnObject(&Explosion, x, b->header->y, (u8)(ExplosionBurst + (GameRand() >> 14)), 0);
         if (lastSpawnedInstance) {
             spark = HeaderOf(lastSpawnedInstance);
             spark->drawLayer = (u8)(a->header->drawLayer + 1);

@@ -33,7 +33,7 @@ void Walk(ActorBlock& actor, u8 direction)
 
 void Puff(const ObjectHeader* header)
 {
-    SpawnObject(&Explosion, header->x, header->y + 8.0f, 0, header->flipX);
+    SpawnObject(&Explosion, header->x, header->y + 8.0f, ExplosionPuff, header->flipX);
 }
 
 ActorBlock* FirstPlayerActor()

@@ -47,9 +47,6 @@ constexpr f32 bonesPerHealth = 48.0f;
 
 using namespace PlayerAnim;
 
-// The dust's animation for a fast run.
-constexpr u16 fastDustAnim = 4;
-
 // Camera look up and down.
 constexpr u8 lookPress = 30;
 constexpr f32 lookStep = 2.0f;
@@ -296,7 +293,7 @@ void PlayerUpdate(void* instance)
                 if (speed < 8.0f)
                     DespawnObject(dustHeader);
                 else if (speed < 12.0f && cursor->playing && cursor->set)
-                    SetAnim(cursor, cursor->set, fastDustAnim, 0, 0);
+                    SetAnim(cursor, cursor->set, fxSmallDustAnim, 0, 0);
             }
         }
     }
