@@ -35,12 +35,8 @@ kill -0 "$game_pid" 2>/dev/null || fail "the game ended by itself"
 # A polite kill ends the game cleanly too: exit code 0.
 kill -TERM "$game_pid"
 status=0
-for _ in $(seq 1 100); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$game_pid" 2>/dev/null && fail "the game is still running 10 s after SIGTERM"
-wait "$game_pid" || status=$?
+wait_for_exit "$game_pid" 10 || status=$?
+[ "$status" != 124 ] || fail "the game is still running 10 s after SIGTERM"
 [ "$status" = 0 ] || fail "the game ended with status $status after SIGTERM"
 echo "game ended cleanly on SIGTERM"
 echo "PASS"

@@ -79,7 +79,8 @@ for renderer in default software; do
     go 6
 
     status=0
-    wait "$probe_pid" || status=$?
+    wait_for_exit "$probe_pid" 30 || status=$?
+    [ "$status" != 124 ] || { echo "FAIL: the probe is still running 30 s after its last step"; exit 1; }
     sed 's/^/  /' "$steps/log"
     [ "$status" = 0 ] || { echo "FAIL: the probe exited with $status"; exit 1; }
 done

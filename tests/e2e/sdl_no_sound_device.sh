@@ -39,7 +39,8 @@ run_game() {
     kill -0 "$game_pid" 2>/dev/null || fail "the game ended by itself"
     kill -INT "$game_pid"
     local status=0
-    wait "$game_pid" || status=$?
+    wait_for_exit "$game_pid" 10 || status=$?
+    [ "$status" != 124 ] || fail "the game is still running 10 s after SIGINT"
     [ "$status" = 0 ] || fail "the game ended with status $status after SIGINT"
 }
 

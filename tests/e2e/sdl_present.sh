@@ -70,7 +70,8 @@ for renderer in default software; do
     touch "$steps/go4"
 
     status=0
-    wait "$probe_pid" || status=$?
+    wait_for_exit "$probe_pid" 30 || status=$?
+    [ "$status" != 124 ] || { echo "FAIL: the probe is still running 30 s after its last step"; exit 1; }
     [ "$status" = 0 ] || { echo "FAIL: the probe exited with $status"; exit 1; }
 done
 

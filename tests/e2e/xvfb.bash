@@ -7,6 +7,8 @@
 #   start_xvfb WIDTHxHEIGHT     exports DISPLAY
 #   report_log LABEL FILE       a log to print when the test fails
 #   stop_pid PID                ends a program started here, by its id
+#   wait_for_exit PID SECONDS   waits for a program started here to end by itself; returns its exit
+#                               status, or 124 when it still runs (and leaves it running)
 for tool in Xvfb xwininfo xlsfonts import convert python3; do
     command -v "$tool" >/dev/null || { echo "missing $tool (packages xvfb, x11-utils, imagemagick)"; exit 1; }
 done
@@ -145,6 +147,20 @@ wait_for_file() {
         sleep 0.1
     done
     return 1
+}
+
+# wait_for_exit PID SECONDS: the exit status of the program PID, started here, once it has ended;
+# 124 when it still runs after SECONDS (it is left running: stop_pid ends it)
+wait_for_exit() {
+    local pid=$1 seconds=$2
+    for _ in $(seq 1 $((seconds * 10))); do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            wait "$pid"
+            return
+        fi
+        sleep 0.1
+    done
+    return 124
 }
 
 # wait_for_window NAME SECONDS [PID]: true once a window of that name is mapped; false after

@@ -23,8 +23,6 @@
 #                                   no 32-bit programs
 #   wine_start_x            start an Xvfb of its own (1280x1024) and set DISPLAY
 #   wine_path FILE          the Windows path of a Linux path
-#   wine_wait_exit PID SECONDS      wait for a program started here to end by itself; returns its
-#                                   exit status, or 124 when it still runs (and leaves it running)
 #   wine_exit_code STATUS LOG PROGRAM   the code a test program returned (see below)
 #   wine_run_to_end LOG PROGRAM EXE [ARGS...]   run EXE to its end and print that code
 #   wine_check_end PID SECONDS LOG PROGRAM TEXT wait for a program started here to end by
@@ -112,18 +110,6 @@ wine_path()
     echo "Z:${path//\//\\}"
 }
 
-wine_wait_exit()
-{
-    local pid=$1 seconds=$2 i
-    for ((i = 0; i < seconds * 10; ++i)); do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            wait "$pid"
-            return
-        fi
-        sleep 0.1
-    done
-    return 124
-}
 
 # Run by xvfb.bash's clean-up once the test's programs are stopped: the rest of this prefix's
 # Wine processes (the desktop, the services) and its server are ended, not left to outlive the test
@@ -224,7 +210,7 @@ wine_run_to_end()
 wine_check_end()
 {
     local pid=$1 seconds=${WINE_RUN_TIMEOUT:-$2} log=$3 program=$4 text=$5 status=0 code
-    wine_wait_exit "$pid" "$seconds" || status=$?
+    wait_for_exit "$pid" "$seconds" || status=$?
     if kill -0 "$pid" 2>/dev/null; then
         status=124
         stop_pid "$pid"
@@ -303,9 +289,9 @@ if [[ ! -e $WINEPREFIX/.ready ]]; then
     rm -rf "$WINEPREFIX"
     echo "making the Wine prefix $WINEPREFIX"
     report_log "wineboot output" "$WINE_ROOT/wineboot.log"
-    if DISPLAY= wineboot -i >"$WINE_ROOT/wineboot.log" 2>&1 &&
-        DISPLAY= wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
-            >>"$WINE_ROOT/wineboot.log" 2>&1 &&
+    if DISPLAY= timeout -k "$wine_kill_after" 300 wineboot -i >"$WINE_ROOT/wineboot.log" 2>&1 &&
+        DISPLAY= timeout -k "$wine_kill_after" 60 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog \
+            /t REG_DWORD /d 0 /f >>"$WINE_ROOT/wineboot.log" 2>&1 &&
         timeout -k "$wine_kill_after" 60 wineserver -w; then
         touch "$WINEPREFIX/.ready"
     else
@@ -317,7 +303,7 @@ fi
 # Run on its own: check the set-up.
 if [[ ${BASH_SOURCE[0]} == "$0" ]]; then
     wine_start_x || wine_finish
-    wine_check '[[ $(wine cmd /c echo wine-runs 2>/dev/null | tr -d "\r") == wine-runs ]]' \
+    wine_check '[[ $(timeout -k "$wine_kill_after" 60 wine cmd /c echo wine-runs 2>/dev/null | tr -d "\r") == wine-runs ]]' \
         "Wine runs a Windows program in $WINEPREFIX"
     wine_check 'xwininfo -root >/dev/null 2>&1' "the X server $DISPLAY answers"
     # A program's end as the scripts judge it, a case a line: status, log, judged code, what.
