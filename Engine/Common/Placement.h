@@ -7,6 +7,14 @@ struct ObjectType;
 
 typedef void (*PlacementHandler)(void* instance);
 
+// Kinds of key that the game's types declare and the data kit writes (PlacementFileBytes and
+// PlacementStoredBytes give every kind's size).
+enum : u8 {
+    PlacementKindByte = 0,         // one byte, kept as it is
+    PlacementKindDecimalFloat = 6, // a decimal float, kept as an f32
+    PlacementKindFlag = 8,         // one byte, kept as 1 when it is non-zero
+};
+
 struct PlacementProperty {
     char* name;   // owned copy of the key ("faceRight")
     u8 kind;      // 0-16: how the value is stored in the file and in the instance

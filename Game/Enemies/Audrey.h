@@ -1,6 +1,7 @@
 // Audrey: a stationary shooter. After two counted hits it answers with an attack animation that
 // fires one AudreyShot. Its Load also loads AudreyShot, its Unload unloads it.
 #pragma once
+#include "Engine/Common/Placement.h"
 #include "Game/Actors/EnemyLibrary.h"
 
 constexpr const char audreyManPath[] = "Data/Sprites/Enemies/Audrey/Audrey.man";
@@ -18,7 +19,7 @@ constexpr u8 audreyHitsToAttack = 2;
 constexpr u16 audreyMouthPoint = 0;
 
 // Its one placement key, "faceRight": a flag.
-constexpr u8 audreyFaceRightKeyKind = 8;
+constexpr u8 audreyFaceRightKeyKind = PlacementKindFlag;
 
 // States of the header's state byte.
 enum : u8 {

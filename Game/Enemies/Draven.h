@@ -1,6 +1,7 @@
 // Draven: a crow on its perch. Hit by the player it caws, hovers facing the player, dives at it,
 // climbs back to the perch and rests there before it can be provoked again. It flies through tiles.
 #pragma once
+#include "Engine/Common/Placement.h"
 #include "Game/Actors/EnemyLibrary.h"
 
 constexpr const char dravenManPath[] = "Data/Sprites/Enemies/Draven/Draven.man";
@@ -21,7 +22,7 @@ constexpr u16 dravenFlapFrame = 4;
 constexpr u16 dravenWingBeatSpeed = 30;
 
 // Its one placement key, "faceRight": a flag.
-constexpr u8 dravenFaceRightKeyKind = 8;
+constexpr u8 dravenFaceRightKeyKind = PlacementKindFlag;
 
 // Hover length and rest after a return, in ticks.
 constexpr i8 dravenTimer = 90;

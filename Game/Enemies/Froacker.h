@@ -2,6 +2,7 @@
 // once the player hits it, keeps its distance and lobs Projectiles; Larry, once hit, runs at the
 // player, leaps, chases it at speed for a while and slows down. Each has its palette and properties.
 #pragma once
+#include "Engine/Common/Placement.h"
 #include "Game/Actors/EnemyLibrary.h"
 
 constexpr const char froackerManPath[] = "Data/Sprites/Enemies/Froacker/Froacker.man";
@@ -21,8 +22,8 @@ enum : u8 {
 };
 
 // Placement keys, in the order Load declares them (and a placement file holds them): their kinds.
-constexpr u8 froackerTypeKeyKind = 0;      // "type", one byte: the variant
-constexpr u8 froackerFaceRightKeyKind = 8; // "faceRight", a flag
+constexpr u8 froackerTypeKeyKind = PlacementKindByte;      // "type": the variant
+constexpr u8 froackerFaceRightKeyKind = PlacementKindFlag; // "faceRight"
 
 // Animations of the set the variants choose themselves (the library's choices come from the files;
 // the hurt one is also the files' hurt choice).

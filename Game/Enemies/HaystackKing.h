@@ -76,6 +76,14 @@ constexpr KingArmLayer kingArmLayers[] = {
     {KingCatchAnim, KingCatchOverlayAnim, -26.0f, -6.0f},
     {KingThrowCaughtAnim, KingThrowCaughtOverlayAnim, 0.0f, -6.0f},
 };
+// The arm layer drawn over a body animation, or null.
+constexpr const KingArmLayer* KingArmLayerOver(u16 bodyAnim)
+{
+    for (const KingArmLayer& layer : kingArmLayers)
+        if (layer.bodyAnim == bodyAnim)
+            return &layer;
+    return nullptr;
+}
 
 // The arena, measured from the controller.
 constexpr f32 kingArenaWidth = 636.0f, kingArenaHeight = 472.0f;

@@ -1,6 +1,7 @@
 // YardSlayer: a ghost that drifts to and fro around its home. Hit, it vanishes in a puff, comes back
 // behind whoever hit it (the whip's owner for a whip), laughs, closes in, attacks and goes home.
 #pragma once
+#include "Engine/Common/Placement.h"
 #include "Game/Actors/EnemyLibrary.h"
 
 constexpr const char yardSlayerManPath[] = "Data/Sprites/Enemies/YardSlayer/YardSlayer.man";
@@ -26,8 +27,8 @@ enum : u16 {
 };
 
 // Placement keys, in the order Load declares them (and a placement file holds them): their kinds.
-constexpr u8 yardSlayerFaceRightKeyKind = 8; // "faceRight", a flag
-constexpr u8 yardSlayerRoamRangeKeyKind = 6; // "roamRange", a decimal float
+constexpr u8 yardSlayerFaceRightKeyKind = PlacementKindFlag;         // "faceRight"
+constexpr u8 yardSlayerRoamRangeKeyKind = PlacementKindDecimalFloat; // "roamRange"
 
 constexpr f32 yardSlayerDefaultRange = 212.0f;
 constexpr f32 yardSlayerBehind = 88.0f; // how far behind its target it comes back

@@ -136,15 +136,6 @@ void PaintKing(Cell& c, const KingPose& pose, int frame)
         PaintArm(c, Shoulder(pose.squash, true), pose.front);
 }
 
-// The arm layer the boss draws over a body animation, painted where the boss puts it.
-const KingArmLayer* LayerOver(int bodyAnim)
-{
-    for (const KingArmLayer& layer : kingArmLayers)
-        if (layer.bodyAnim == bodyAnim)
-            return &layer;
-    return nullptr;
-}
-
 // Where the caught bale sits (its bottom's centre) in each frame of the catch and of the throw
 // that follows until it is let go: caught ahead over the crown, under where the slam drops it,
 // dipping with the weight, drawn back and heaved.
@@ -353,7 +344,7 @@ bool WriteSprites(const std::string& dir)
                 ManPoint point;
                 KingPose pose = PoseOf(a, f, plan.frames, &point);
                 // Where an arm layer is drawn over the body, the near arm is on that layer.
-                pose.frontArm = !LayerOver(a);
+                pose.frontArm = !KingArmLayerOver((u16)a);
                 PaintKing(c, pose, f);
                 hits = {0, 1};
                 points = {point};
@@ -415,8 +406,8 @@ bool WriteSprites(const std::string& dir)
     vep.hp = 60;
     // No flag turns the picture: the art faces right and is mirrored by flipX alone, as the boss's
     // glow and arm layers are, so the face, the glow and the arms agree.
-    vep.flags = {0, 0, 0, 0, 0};
-    vep.anims = {libraryTakeoffFrame, KingIdleAnim, -1, KingJumpAnim, -1, -1, -1, -1, -1, -1};
+    vep.flags = FlagsOn({});
+    vep.anims = AnimChoices({{JumpTakeoffFrame, libraryTakeoffFrame}, {IdleAnim, KingIdleAnim}, {JumpAnim, KingJumpAnim}});
     vep.rows = {enemyHurtRow, VepRow{enemyAttackFlags, BoxAttackFresh, 8, 3.0, 1.0, 224},
                 VepRow{enemyAttackFlags, BoxAttackFresh, 6, 2.5, 1.0, 216}};
     return PutFile(dir, folder + "HaystackKing.tga", MakeTga(sheet)) &&

@@ -13,23 +13,6 @@ std::vector<Rgb> EnemyPalette()
     return colours;
 }
 
-std::array<u8, actorFlagCount> FlagsOn(std::initializer_list<u8> flags)
-{
-    std::array<u8, actorFlagCount> on{};
-    for (u8 flag : flags)
-        on.at(flag) = 1;
-    return on;
-}
-
-std::array<i8, actorAnimCount> AnimChoices(std::initializer_list<AnimChoice> choices)
-{
-    std::array<i8, actorAnimCount> anims;
-    anims.fill(-1);
-    for (const AnimChoice& choice : choices)
-        anims.at(choice.slot) = choice.animation;
-    return anims;
-}
-
 void SetPoint(EnemyFrame& frame, u16 index, ManPoint at)
 {
     if (frame.points.size() <= index)

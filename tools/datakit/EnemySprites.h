@@ -4,7 +4,6 @@
 #pragma once
 #include <array>
 #include <functional>
-#include <initializer_list>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -35,17 +34,6 @@ std::vector<Rgb> EnemyPalette();
 inline constexpr u16 enemyAttackFlags = BoxMatchFlag | BoxOncePerAttack;
 inline constexpr VepRow enemyHurtRow{0, BoxHurt, 0, 0.0, 0.0, 0};
 inline constexpr VepRow enemyContactRow{enemyAttackFlags, BoxAttackFresh, 8, 2.0, 1.0, 224};
-
-// A properties file's flags and the library's animation choices, set by the game's names of their
-// slots (Game/Actors/ActorBlock.h): the flags named are on and the rest off; a slot not chosen holds
-// -1, none. The tuning values are written as a row in file order, the slots' own order there.
-struct AnimChoice {
-    u8 slot;
-    i8 animation; // a frame number in the JumpTakeoffFrame slot
-};
-std::array<u8, actorFlagCount> FlagsOn(std::initializer_list<u8> flags);
-std::array<i8, actorAnimCount> AnimChoices(std::initializer_list<AnimChoice> choices);
-static_assert(std::tuple_size_v<decltype(Vep::values)> == actorValueCount, "a tuning value for every slot");
 
 // A paint surface in right-facing coordinates, cellLeft..cellLeft + cellWidth across the position.
 // Shapes are tests on a point of the picture; every pixel of the cell is taken back through the

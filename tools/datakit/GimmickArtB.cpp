@@ -62,7 +62,7 @@ Vep BreakWallVep()
 {
     Vep vep;
     vep.hp = 1;
-    vep.anims = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    vep.anims = AnimChoices({});
     // A plain hurt box: the player's attacks reach it, the whip's included (the wall ignores the
     // whip); the enemies' attacks (0x2) only touch it.
     vep.rows = {{0, BoxHurt, 0, 0.0, 0.0, 0}};

@@ -124,7 +124,7 @@ bool WriteWagonData(const std::string& dir)
 
     Vep vep;
     vep.hp = 255;
-    vep.anims = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    vep.anims = AnimChoices({});
     vep.rows = {VepRow{0, BoxHurt, 0, 0.0, 0.0, 0}};
 
     const std::string folder = "Data/Sprites/Gimmicks/Wagon/";
@@ -188,7 +188,7 @@ bool WriteCornData(const std::string& dir, int plantPoints)
 
     Vep vep;
     vep.hp = 200; // cut by a hit, not felled
-    vep.anims = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    vep.anims = AnimChoices({});
     vep.rows = {VepRow{0, BoxHurt, 0, 0.0, 0.0, 0}};
 
     const std::string folder = "Data/Sprites/Gimmicks/Corn/";

@@ -996,8 +996,8 @@ Vep PlayerProperties()
     // The library's defaults; the player's own states use the tuning of its record.
     vep.values = {0.2, 0.1, 0.15, 6.0, 0.2, 0.4, 0.4, 8.0, 16.0, 4.0, 1.0, 0.21875, 0.21875, 2.0, 3.0};
     vep.hp = 5;
-    vep.flags = {1, 1, 0, 0, 0}; // knockable, turns to face its attacker, boxes mirror with the sprite
-    vep.anims = {0, -1, -1, -1, -1, -1, -1, -1, -1, -1}; // the states choose every animation
+    vep.flags = FlagsOn({FlagKnockable, FlagFaceAttacker}); // the boxes mirror with the sprite
+    vep.anims = AnimChoices({{JumpTakeoffFrame, 0}});          // the states choose every animation
     vep.skipped = {0};
     // Rows in the order of the manifest's hit boxes: the hurt box, then one box per attack set.
     vep.rows = {

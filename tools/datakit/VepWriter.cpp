@@ -6,6 +6,23 @@
 
 namespace datakit {
 
+std::array<u8, actorFlagCount> FlagsOn(std::initializer_list<u8> flags)
+{
+    std::array<u8, actorFlagCount> on{};
+    for (u8 flag : flags)
+        on.at(flag) = 1;
+    return on;
+}
+
+std::array<i8, actorAnimCount> AnimChoices(std::initializer_list<AnimChoice> choices)
+{
+    std::array<i8, actorAnimCount> anims;
+    anims.fill(-1);
+    for (const AnimChoice& choice : choices)
+        anims.at(choice.slot) = choice.animation;
+    return anims;
+}
+
 std::array<u16, 2> SplitFixed(double value)
 {
     if (!(value > 0.0))

@@ -126,8 +126,8 @@ Vep WhipProperties()
     Vep vep;
     vep.values = {0.2, 0.1, 0.15, 6.0, 0.2, 0.4, 0.4, 8.0, 16.0, 4.0, 1.0, 0.21875, 0.21875, 2.0, 3.0};
     vep.hp = 1;
-    vep.flags = {0, 0, 0, 0, 0};
-    vep.anims = {0, -1, -1, -1, -1, -1, -1, -1, -1, -1}; // the whip plays its own animations
+    vep.flags = FlagsOn({});
+    vep.anims = AnimChoices({{JumpTakeoffFrame, 0}}); // the whip plays its own animations
     vep.skipped = {0};
     // One row: the hook's attack, once per throw, knocking up and away.
     vep.rows = {{BoxOncePerAttack, BoxAttack, 6, 3.0, 1.0, 224}};

@@ -100,10 +100,10 @@ void MarkerDraw(void* instance)
 
 void MarkerLoad(const char* placementPath)
 {
-    AddPlacementProperty(&markerType, "speed", 6, offsetof(MarkerRecord, speed));
-    AddPlacementProperty(&markerType, "roamRange", 6, offsetof(MarkerRecord, roamRange));
-    AddPlacementProperty(&markerType, "faceRight", 8, offsetof(MarkerRecord, faceRight));
-    AddPlacementProperty(&markerType, "layer", 0, offsetof(MarkerRecord, layer));
+    AddPlacementProperty(&markerType, "speed", PlacementKindDecimalFloat, offsetof(MarkerRecord, speed));
+    AddPlacementProperty(&markerType, "roamRange", PlacementKindDecimalFloat, offsetof(MarkerRecord, roamRange));
+    AddPlacementProperty(&markerType, "faceRight", PlacementKindFlag, offsetof(MarkerRecord, faceRight));
+    AddPlacementProperty(&markerType, "layer", PlacementKindByte, offsetof(MarkerRecord, layer));
     markerType.growthStep = 32;
     markerType.updatePass = 5;
     markerType.drawLayer = 9;
@@ -152,10 +152,10 @@ datakit::PlacedObject Marker(i32 x, i32 y, i32 speedTenths, i32 range, bool face
     datakit::PlacedObject object;
     object.x = {x, 1};
     object.y = {y, 1};
-    datakit::PutPlacementFloatKey(object.keys, 6, {speedTenths / 10, 10 + speedTenths % 10});
-    datakit::PutPlacementFloatKey(object.keys, 6, {range, 1});
-    datakit::PutPlacementKey(object.keys, 8, faceRight ? 1 : 0);
-    datakit::PutPlacementKey(object.keys, 0, layer);
+    datakit::PutPlacementFloatKey(object.keys, PlacementKindDecimalFloat, {speedTenths / 10, 10 + speedTenths % 10});
+    datakit::PutPlacementFloatKey(object.keys, PlacementKindDecimalFloat, {range, 1});
+    datakit::PutPlacementKey(object.keys, PlacementKindFlag, faceRight ? 1 : 0);
+    datakit::PutPlacementKey(object.keys, PlacementKindByte, layer);
     return object;
 }
 
